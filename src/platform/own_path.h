@@ -1,0 +1,18 @@
+#pragma once
+
+namespace kqv::platform {
+
+// Full path of the running executable as zero-terminated text, or nullptr
+// when it cannot be found. The directory separator is the host's.
+class OwnPath {
+public:
+    virtual ~OwnPath() = default;
+    virtual const char* programPath() const = 0;
+};
+
+constexpr char hostSeparator = '/';
+
+OwnPath& ownPath();
+void setOwnPath(OwnPath& p);
+
+}  // namespace kqv::platform

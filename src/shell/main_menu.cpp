@@ -1,0 +1,44 @@
+#include "shell/startup.h"
+
+namespace kqv {
+
+namespace {
+
+void quitHandler() { exitProgram(); }
+
+constexpr std::uint16_t sel = itemFlag::selectable;
+
+// Each entry opens the page of its subsystem; entries whose page is not
+// built yet have no handler, so Enter on them does nothing.
+constexpr ItemRec initialMainItems[] = {
+    {sel, 1, 1, 20, "Debugging   ", nullptr, 0},
+    {sel, 1, 2, 20, "Screen      ", nullptr, 0},
+    {sel, 1, 3, 20, "Colours     ", nullptr, 0},
+    {sel, 1, 4, 20, "Keys        ", nullptr, 0},
+    {sel, 1, 5, 20, "Directory   ", nullptr, 0},
+    {itemFlag::separator, 0, 6, 20, nullptr, nullptr, 0},
+    {sel, 1, 7, 20, "Defaults    ", nullptr, 0},
+    {sel, 1, 8, 20, "Load        ", nullptr, 0},
+    {sel, 1, 9, 20, "Save        ", nullptr, 0},
+    {sel, 1, 10, 20, "Quit        ", quitHandler, 0},
+    endItem,
+};
+
+constexpr std::size_t mainItemCount = std::size(initialMainItems);
+ItemRec mainItems[mainItemCount];
+
+}  // namespace
+
+WindowRec MainWindow{0, 0, 12, 11, mainItems, nullptr};
+
+// Index of the Colours entry, which monochrome start-up makes unselectable.
+ItemRec& coloursMenuItem() { return mainItems[2]; }
+
+void resetMainMenu() {
+    for (std::size_t i = 0; i < mainItemCount; ++i) {
+        mainItems[i] = initialMainItems[i];
+    }
+    MainWindow.current = nullptr;
+}
+
+}  // namespace kqv

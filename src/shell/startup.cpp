@@ -1,0 +1,75 @@
+#include "shell/startup.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "config/binding.h"
+#include "config/record.h"
+#include "platform/console.h"
+#include "platform/own_path.h"
+#include "shell/strings.h"
+
+namespace kqv {
+
+char exePath[exePathSize] = {};
+
+ItemRec& coloursMenuItem();
+void resetMainMenu();
+
+void findOwnDirectory(char* destination) {
+    destination[0] = 0;
+    const char* path = platform::ownPath().programPath();
+    if (path == nullptr) {
+        return;
+    }
+    const char* lastSep = std::strrchr(path, platform::hostSeparator);
+    if (lastSep == nullptr) {
+        return;
+    }
+    // A directory that leaves no room for "KQV.EXE" and its terminator is
+    // not used at all: a cut path would name the wrong place.
+    const std::size_t dirLength = static_cast<std::size_t>(lastSep - path) + 1;
+    if (dirLength + sizeof(exeName) > exePathSize) {
+        return;
+    }
+    std::memcpy(destination, path, dirLength);
+    destination[dirLength] = 0;
+}
+
+void setUpVideo() {
+    if (platform::console().monochrome()) {
+        coloursMenuItem().flags &= static_cast<std::uint16_t>(~itemFlag::selectable);
+        Palette[highlightEntry] = 0x70;
+        Palette[staticEntry] = 0x07;
+        Palette[selectableEntry] = 0x0F;
+        Palette[frameEntry] = 0x0F;
+    }
+    clearScreen();
+    setCursorShape(insertMode);
+    setCursorPos(25, 0);
+}
+
+void exitProgram() {
+    platform::console().endProgram();
+    std::abort();  // endProgram does not come back
+}
+
+void resetProgramState() {
+    resetScreen();
+    resetWindows();
+    resetMainMenu();
+    workingRecord = ConfigRecord{};
+    std::memset(exePath, 0, sizeof exePath);
+}
+
+void runProgram() {
+    findOwnDirectory(exePath);
+    appendString(exePath, exeName);
+    setUpVideo();
+    adoptRecord(defaultRecord);
+    pushWindow(MainWindow);
+    runMenu();
+    exitProgram();
+}
+
+}  // namespace kqv

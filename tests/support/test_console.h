@@ -1,0 +1,65 @@
+#pragma once
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "platform/console.h"
+#include "platform/own_path.h"
+
+namespace kqv::test {
+
+// Thrown when the key script runs dry or the program ends: either way the
+// run is over and the test inspects what is left.
+struct RunEnded {
+    bool programExited;
+};
+
+// A console driven by a scripted queue of key codes. Every time the program
+// waits for a key the screen and cursor are recorded.
+class ScriptedConsole : public platform::Console {
+public:
+    bool mono = false;
+    std::deque<std::uint16_t> keys;
+    std::vector<std::array<std::uint8_t, platform::videoBytes>> frames;
+    platform::CursorState cursor{};
+    int keysRead = 0;
+    int presents = 0;
+
+    void script(std::initializer_list<std::uint16_t> ks) { keys.insert(keys.end(), ks); }
+    void type(const std::string& text) {
+        for (unsigned char c : text) {
+            keys.push_back(c);
+        }
+    }
+
+    bool monochrome() const override { return mono; }
+    void present(const std::uint8_t* cells, const platform::CursorState& c) override {
+        std::array<std::uint8_t, platform::videoBytes> frame;
+        std::copy(cells, cells + platform::videoBytes, frame.begin());
+        frames.push_back(frame);
+        cursor = c;
+        ++presents;
+    }
+    std::uint16_t readKey() override {
+        if (keys.empty()) {
+            throw RunEnded{false};
+        }
+        const std::uint16_t k = keys.front();
+        keys.pop_front();
+        ++keysRead;
+        return k;
+    }
+    [[noreturn]] void endProgram() override { throw RunEnded{true}; }
+};
+
+class FixedOwnPath : public platform::OwnPath {
+public:
+    std::string path = "/opt/kqv/kqvcfg";
+    bool missing = false;
+    const char* programPath() const override { return missing ? nullptr : path.c_str(); }
+};
+
+}  // namespace kqv::test
