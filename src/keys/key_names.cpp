@@ -166,15 +166,6 @@ constexpr bool wellFormed(const std::array<PrefixSeqEntry, prefixSeqCount + 1>& 
 }
 static_assert(wellFormed(PrefixSeqTable));
 
-constexpr std::size_t silentScanCodes(const std::array<CountedText, scanNameCount>& t) {
-    std::size_t n = 0;
-    for (CountedText name : t) {
-        n += name == nullptr ? 1 : 0;
-    }
-    return n;
-}
-static_assert(silentScanCodes(ScanNameTable) == 5);  // 00h, Ctrl, both Shifts, Alt
-
 char* appendChars(char* d, const char* s) {
     while (*s != 0) {
         *d++ = *s++;

@@ -88,8 +88,13 @@ TEST(KeyNameTables, NamesAreCountedTextsOfAtMostTwelveCharacters) {
     const std::uint8_t escape[] = {6, 'E', 's', 'c', 'a', 'p', 'e'};
     EXPECT_EQ(std::memcmp(ScanNameTable[0x01], escape, sizeof escape), 0);
 
+    // Only 00h, Ctrl, both Shifts and Alt write nothing; 55h up are numbers.
     for (std::size_t code = 0; code < scanNameCount; ++code) {
         const CountedText name = ScanNameTable[code];
+        const bool silent = code == 0x00 || code == 0x1D || code == 0x2A || code == 0x36 ||
+                            code == 0x38;
+        EXPECT_EQ(name == nullptr, silent) << code;
+        EXPECT_EQ(name == unnamedKey, code >= 0x55) << code;
         if (name == nullptr || name == unnamedKey) {
             continue;
         }

@@ -222,5 +222,15 @@ TEST_F(DebuggingPageTest, AVectorInUseAsksFirst) {
     }
 }
 
+// Without a table of its own the program lists the captured reference
+// table, in which the default range is free.
+TEST_F(ProgramTest, SelectorUsesTheReferenceTableByDefault) {
+    platform::useReferenceVectors();
+    console.script({key::enter, key::down, key::enter});
+    run();
+    EXPECT_EQ(rowText(vectorLineRow, 20, 26), "INT D8  0000:0000 (Unused)");
+    EXPECT_EQ(vectorsInUse, 0);
+}
+
 }  // namespace
 }  // namespace kqv::test
