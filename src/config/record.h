@@ -12,8 +12,8 @@ constexpr std::size_t recordSize = 158;
 struct ConfigRecord {
     std::array<std::uint8_t, recordSize> bytes{};
 
-    std::uint8_t byte(std::size_t offset) const { return bytes[offset]; }
-    void setByte(std::size_t offset, std::uint8_t v) { bytes[offset] = v; }
+    constexpr std::uint8_t byte(std::size_t offset) const { return bytes[offset]; }
+    constexpr void setByte(std::size_t offset, std::uint8_t v) { bytes[offset] = v; }
     constexpr std::uint16_t word(std::size_t offset) const {
         return static_cast<std::uint16_t>(bytes[offset] | (bytes[offset + 1] << 8));
     }
@@ -23,6 +23,8 @@ struct ConfigRecord {
     }
     bool operator==(const ConfigRecord&) const = default;
 };
+
+static_assert(sizeof(ConfigRecord) == recordSize, "the record is exactly its 158 bytes");
 
 // Field offsets.
 namespace rec {
@@ -49,6 +51,11 @@ constexpr std::size_t customKeyCount = 26;
 constexpr std::uint16_t currentVersion = 0x0100;
 constexpr char signatureText[] = "KQVCFG";
 constexpr std::size_t signatureSize = 6;
+
+// Bits of flagsA and flagsB that belong to no setting; they are carried
+// along unchanged through every edit.
+constexpr std::uint16_t flagsAFree = 0xC028;
+constexpr std::uint16_t flagsBFree = 0xFE04;
 }  // namespace rec
 
 extern const ConfigRecord defaultRecord;

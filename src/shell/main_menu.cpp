@@ -1,18 +1,23 @@
 #include "shell/startup.h"
 
+#include "pages/debugging_page.h"
+#include "pages/screen_page.h"
+
 namespace kqv {
 
 namespace {
 
 void quitHandler() { exitProgram(); }
+void openDebuggingPage() { openWindow(DebuggingWindow); }
+void openScreenPage() { openWindow(ScreenWindow); }
 
 constexpr std::uint16_t sel = itemFlag::selectable;
 
 // Each entry opens the page of its subsystem; entries whose page is not
 // built yet have no handler, so Enter on them does nothing.
 constexpr ItemRec initialMainItems[] = {
-    {sel, 1, 1, 20, "Debugging   ", nullptr, 0},
-    {sel, 1, 2, 20, "Screen      ", nullptr, 0},
+    {sel, 1, 1, 20, "Debugging   ", openDebuggingPage, 0},
+    {sel, 1, 2, 20, "Screen      ", openScreenPage, 0},
     {sel, 1, 3, 20, "Colours     ", nullptr, 0},
     {sel, 1, 4, 20, "Keys        ", nullptr, 0},
     {sel, 1, 5, 20, "Directory   ", nullptr, 0},

@@ -5,6 +5,10 @@
 
 #include "config/binding.h"
 #include "config/record.h"
+#include "keys/keys_window.h"
+#include "pages/debugging_page.h"
+#include "pages/irq_base_selector.h"
+#include "pages/screen_page.h"
 #include "platform/console.h"
 #include "platform/own_path.h"
 #include "shell/strings.h"
@@ -59,6 +63,11 @@ void resetProgramState() {
     resetWindows();
     resetMainMenu();
     workingRecord = ConfigRecord{};
+    resetBinding();
+    resetScreenPage();
+    resetDebuggingPage();
+    resetIrqBaseSelector();
+    resetKeysWindow();
     std::memset(exePath, 0, sizeof exePath);
 }
 
