@@ -1,10 +1,14 @@
 #include "shell/startup.h"
 
+#include "files/config_file.h"
+
 namespace kqv {
 
 namespace {
 
 void quitHandler() { exitProgram(); }
+void loadHandler() { openWindow(LoadWindow); }
+void saveHandler() { openWindow(SaveWindow); }
 
 constexpr std::uint16_t sel = itemFlag::selectable;
 
@@ -18,8 +22,8 @@ constexpr ItemRec initialMainItems[] = {
     {sel, 1, 5, 20, "Directory   ", nullptr, 0},
     {itemFlag::separator, 0, 6, 20, nullptr, nullptr, 0},
     {sel, 1, 7, 20, "Defaults    ", nullptr, 0},
-    {sel, 1, 8, 20, "Load        ", nullptr, 0},
-    {sel, 1, 9, 20, "Save        ", nullptr, 0},
+    {sel, 1, 8, 20, "Load        ", loadHandler, 0},
+    {sel, 1, 9, 20, "Save        ", saveHandler, 0},
     {sel, 1, 10, 20, "Quit        ", quitHandler, 0},
     endItem,
 };

@@ -5,9 +5,13 @@
 
 #include "config/binding.h"
 #include "config/record.h"
+#include "files/config_file.h"
+#include "files/exe_patch.h"
+#include "files/file_access.h"
 #include "platform/console.h"
 #include "platform/own_path.h"
 #include "shell/strings.h"
+#include "ui/editor.h"
 
 namespace kqv {
 
@@ -58,6 +62,10 @@ void resetProgramState() {
     resetScreen();
     resetWindows();
     resetMainMenu();
+    resetEditor();
+    resetFileAccess();
+    resetConfigFiles();
+    resetPatch();
     workingRecord = ConfigRecord{};
     std::memset(exePath, 0, sizeof exePath);
 }
