@@ -42,8 +42,7 @@ TEST_F(ConfigFileTest, SavingDefaultsWritesExactRecordAndLoadsBack) {
     EXPECT_EQ(modeOf(name), 0640u) << "a new file gets 0666 less the umask";
     EXPECT_EQ(dir.entries(), std::vector<std::string>{"KQV.CFG"});
 
-    resetProgramState();
-    platform::setFiles(faults);
+    restart();
     openLoad();
     enterName(name);
     run();
@@ -55,8 +54,7 @@ TEST_F(ConfigFileTest, LoadingValidFileAdoptsAllBytes) {
     const ConfigRecord file = validRecord();
     for (const std::size_t extra : {0, 100}) {
         SCOPED_TRACE(extra);
-        resetProgramState();
-        platform::setFiles(faults);
+        restart();
         Bytes bytes = bytesOf(file);
         bytes.resize(recordSize + extra, 0xEE);  // only the first 158 bytes count
         writeBytes(dir.file("a.cfg"), bytes);
@@ -128,8 +126,7 @@ TEST_F(ConfigFileTest, LoadFailuresShowTheirMessageAndChangeNothing) {
     int n = 0;
     for (const LoadFailure& f : loadFailures) {
         SCOPED_TRACE(f.name);
-        resetProgramState();
-        platform::setFiles(faults);
+        restart();
         const std::string path = dir.file("bad" + std::to_string(n++));
         f.prepare(path);
         openLoad();
@@ -151,8 +148,7 @@ TEST_F(ConfigFileTest, EmptyNameFailsAtTheOpenAndTheCreate) {
     run();
     EXPECT_EQ(shownMessage(), openMessage);
 
-    resetProgramState();
-    platform::setFiles(faults);
+    restart();
     openSave();
     console.script({key::enter});
     enterName("");
@@ -163,8 +159,7 @@ TEST_F(ConfigFileTest, EmptyNameFailsAtTheOpenAndTheCreate) {
 
 TEST_F(ConfigFileTest, ErrorBoxClosesOnOkOrEscOnlyAndLoadWindowFollows) {
     for (const KeyCode closing : {key::enter, key::esc}) {
-        resetProgramState();
-        platform::setFiles(faults);
+        restart();
         openLoad();
         enterName(dir.file("missing"));
         // Up, Down and other keys keep the box open.
@@ -209,7 +204,7 @@ TEST_F(ConfigFileTest, CancelledEditsPopOnlyTheirOwnWindow) {
     EXPECT_EQ(currentWindow, &MainWindow);
     EXPECT_STREQ(loadNameField, "KQV.CFG");
 
-    resetProgramState();
+    restart();
     openSave();
     console.script({key::enter, key::esc});
     run();
@@ -247,9 +242,7 @@ TEST_F(ConfigFileTest, FailedSaveKeepsTheOldFileAndLeavesNothingBehind) {
     int n = 0;
     for (const SaveFailure& f : saveFailures) {
         SCOPED_TRACE(f.name);
-        resetProgramState();
-        faults = FaultyFiles{};
-        platform::setFiles(faults);
+        restart();
         const std::string path = dir.file("old" + std::to_string(n++) + ".cfg");
         const Bytes old(200, 0x5A);
         writeBytes(path, old);

@@ -30,6 +30,15 @@ protected:
         platform::setFiles(platform::posixFiles());
     }
 
+    // Starts over from a fresh program for the next case of a table.
+    void restart() {
+        resetProgramState();
+        faults = FaultyFiles{};
+        platform::setFiles(faults);
+        console.frames.clear();
+        console.keys.clear();
+    }
+
     // Main menu keys, from "Debugging   ".
     void openLoad() {
         for (int i = 0; i < 6; ++i) {
@@ -64,15 +73,19 @@ protected:
     // The message of the last error box the program waited in, read from
     // the frames recorded at each key wait; empty when none was shown.
     std::string shownMessage() const {
+        const Frame* frame = lastErrorFrame();
+        return frame == nullptr ? "" : frameText(*frame, 10, 26, 28);
+    }
+    using Frame = std::array<std::uint8_t, platform::videoBytes>;
+    const Frame* lastErrorFrame() const {
         for (auto frame = console.frames.rbegin(); frame != console.frames.rend(); ++frame) {
             if (frameText(*frame, 9, 26, 28) == "         !! Error !!        ") {
-                return frameText(*frame, 10, 26, 28);
+                return &*frame;
             }
         }
-        return "";
+        return nullptr;
     }
-    static std::string frameText(const std::array<std::uint8_t, platform::videoBytes>& frame, int row, int col,
-                                 int len) {
+    static std::string frameText(const Frame& frame, int row, int col, int len) {
         std::string s;
         for (int c = col; c < col + len; ++c) {
             s.push_back(static_cast<char>(frame[(row * 80 + c) * 2]));
