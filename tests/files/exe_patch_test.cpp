@@ -153,12 +153,19 @@ protected:
     void expectTimesKept(bool accessToo = true) {
         struct stat st {};
         ASSERT_EQ(stat(exe.c_str(), &st), 0);
+#ifdef __APPLE__
+        const timespec access = st.st_atimespec;
+        const timespec modify = st.st_mtimespec;
+#else
+        const timespec access = st.st_atim;
+        const timespec modify = st.st_mtim;
+#endif
         if (accessToo) {
-            EXPECT_EQ(st.st_atim.tv_sec, times[0].tv_sec);
-            EXPECT_EQ(st.st_atim.tv_nsec, times[0].tv_nsec);
+            EXPECT_EQ(access.tv_sec, times[0].tv_sec);
+            EXPECT_EQ(access.tv_nsec, times[0].tv_nsec);
         }
-        EXPECT_EQ(st.st_mtim.tv_sec, times[1].tv_sec);
-        EXPECT_EQ(st.st_mtim.tv_nsec, times[1].tv_nsec);
+        EXPECT_EQ(modify.tv_sec, times[1].tv_sec);
+        EXPECT_EQ(modify.tv_nsec, times[1].tv_nsec);
     }
 };
 

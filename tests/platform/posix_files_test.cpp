@@ -17,8 +17,13 @@ using platform::FileHandle;
 platform::Files& host() { return platform::posixFiles(); }
 
 int openDescriptors() {
+#ifdef __APPLE__
+    constexpr const char* descriptors = "/dev/fd";
+#else
+    constexpr const char* descriptors = "/proc/self/fd";
+#endif
     int n = 0;
-    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator("/proc/self/fd")) {
+    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(descriptors)) {
         ++n;
     }
     return n;
