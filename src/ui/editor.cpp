@@ -1,6 +1,7 @@
 #include "ui/editor.h"
 
 #include <cstring>
+#include <iterator>
 
 #include "shell/strings.h"
 #include "ui/screen.h"
