@@ -1,5 +1,6 @@
 #include "shell/startup.h"
 
+#include "files/config_file.h"
 #include "pages/debugging_page.h"
 #include "pages/screen_page.h"
 
@@ -10,6 +11,8 @@ namespace {
 void quitHandler() { exitProgram(); }
 void openDebuggingPage() { openWindow(DebuggingWindow); }
 void openScreenPage() { openWindow(ScreenWindow); }
+void openLoadWindow() { openWindow(LoadWindow); }
+void openSaveWindow() { openWindow(SaveWindow); }
 
 constexpr std::uint16_t sel = itemFlag::selectable;
 
@@ -23,8 +26,8 @@ constexpr ItemRec initialMainItems[] = {
     {sel, 1, 5, 20, "Directory   ", nullptr, 0},
     {itemFlag::separator, 0, 6, 20, nullptr, nullptr, 0},
     {sel, 1, 7, 20, "Defaults    ", nullptr, 0},
-    {sel, 1, 8, 20, "Load        ", nullptr, 0},
-    {sel, 1, 9, 20, "Save        ", nullptr, 0},
+    {sel, 1, 8, 20, "Load        ", openLoadWindow, 0},
+    {sel, 1, 9, 20, "Save        ", openSaveWindow, 0},
     {sel, 1, 10, 20, "Quit        ", quitHandler, 0},
     endItem,
 };

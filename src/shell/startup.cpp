@@ -5,6 +5,9 @@
 
 #include "config/binding.h"
 #include "config/record.h"
+#include "files/config_file.h"
+#include "files/exe_patch.h"
+#include "files/file_access.h"
 #include "keys/keys_window.h"
 #include "pages/debugging_page.h"
 #include "pages/irq_base_selector.h"
@@ -12,6 +15,7 @@
 #include "platform/console.h"
 #include "platform/own_path.h"
 #include "shell/strings.h"
+#include "ui/editor.h"
 
 namespace kqv {
 
@@ -62,6 +66,10 @@ void resetProgramState() {
     resetScreen();
     resetWindows();
     resetMainMenu();
+    resetEditor();
+    resetFileAccess();
+    resetConfigFiles();
+    resetPatch();
     workingRecord = ConfigRecord{};
     resetBinding();
     resetScreenPage();
