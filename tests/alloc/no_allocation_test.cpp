@@ -6,6 +6,11 @@
 #include <array>
 #include <cstdlib>
 #include <new>
+#include <string>
+#include <vector>
+
+#include <stdlib.h>
+#include <unistd.h>
 
 #include "platform/console.h"
 #include "shell/startup.h"
@@ -53,6 +58,23 @@ public:
     }
 };
 
+bool runCounted(SilentConsole& console) {
+    FixedOwnPath ownPath;
+    platform::setConsole(console);
+    platform::setOwnPath(ownPath);
+    resetProgramState();
+    bool exited = false;
+    allocations = 0;
+    counting = true;
+    try {
+        runProgram();
+    } catch (const RunEnded& e) {
+        exited = e.programExited;
+    }
+    counting = false;
+    return exited;
+}
+
 TEST(NoAllocation, WholeSessionThroughThePages) {
     using namespace key;
     // Screen page: step every setting; Debugging page: step settings, move
@@ -67,23 +89,41 @@ TEST(NoAllocation, WholeSessionThroughThePages) {
     SilentConsole console;
     console.next = std::begin(script);
     console.end = std::end(script);
-    FixedOwnPath ownPath;
-    platform::setConsole(console);
-    platform::setOwnPath(ownPath);
-    resetProgramState();
-
-    bool exited = false;
-    allocations = 0;
-    counting = true;
-    try {
-        runProgram();
-    } catch (const RunEnded& e) {
-        exited = e.programExited;
-    }
-    counting = false;
-    EXPECT_TRUE(exited);
+    EXPECT_TRUE(runCounted(console));
     EXPECT_EQ(console.next, console.end);
     EXPECT_EQ(allocations, 0);
+}
+
+TEST(NoAllocation, SaveLoadAndPatch) {
+    using namespace key;
+    char dir[] = "/tmp/kqv-alloc-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    const std::string file = std::string(dir) + "/a.cfg";
+
+    // Replaces the name in an editor field (at first "KQV.CFG") with file.
+    auto typeName = [&](std::vector<std::uint16_t>& keys) {
+        keys.insert(keys.end(), 7, backspace);
+        keys.insert(keys.end(), file.begin(), file.end());
+        keys.push_back(enter);
+    };
+    std::vector<std::uint16_t> keys(7, down);  // to Save
+    keys.insert(keys.end(), {enter, enter});   // Save .CFG file
+    typeName(keys);                            // saved: back in the main menu on Save
+    keys.insert(keys.end(), {up, enter});      // Load
+    typeName(keys);
+    // Modify KQV.EXE on the path next to the program, which does not exist:
+    // the error box, Ok, then back out.
+    keys.insert(keys.end(), {down, enter, down, enter, enter, enter, esc, esc});
+
+    SilentConsole console;
+    console.next = keys.data();
+    console.end = keys.data() + keys.size();
+    EXPECT_TRUE(runCounted(console));
+    EXPECT_EQ(console.next, console.end);
+    EXPECT_EQ(allocations, 0);
+    EXPECT_EQ(access(file.c_str(), R_OK), 0);
+    unlink(file.c_str());
+    rmdir(dir);
 }
 
 }  // namespace
