@@ -55,8 +55,9 @@ TEST_F(ConfigFileTest, LoadingValidFileAdoptsAllBytes) {
     for (const std::size_t extra : {0, 100}) {
         SCOPED_TRACE(extra);
         restart();
-        Bytes bytes = bytesOf(file);
-        bytes.resize(recordSize + extra, 0xEE);  // only the first 158 bytes count
+        // Only the first 158 bytes count.
+        Bytes bytes(recordSize + extra, 0xEE);
+        std::copy(file.bytes.begin(), file.bytes.end(), bytes.begin());
         writeBytes(dir.file("a.cfg"), bytes);
         openLoad();
         enterName(dir.file("a.cfg"));
