@@ -595,7 +595,7 @@ void KeyDecoder::utf8Broken() {
     }
 }
 
-void KeyDecoder::timeout() {
+void KeyDecoder::waitExpired() {
     const State s = state_;
     state_ = State::ground;
     switch (s) {

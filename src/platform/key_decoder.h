@@ -34,9 +34,9 @@ public:
 
     // No byte came within waitMs(): what is held is complete as it stands
     // (a lone Esc is the Esc key) or is dropped.
-    void timeout();
+    void waitExpired();
 
-    // Milliseconds to wait for the next byte before calling timeout(), or
+    // Milliseconds to wait for the next byte before calling waitExpired(), or
     // -1 when nothing is held and the wait may last for ever.
     int waitMs() const;
 

@@ -27,7 +27,7 @@ Keys decode(const std::string& bytes, TerminalFlavour flavour = TerminalFlavour:
             out.push_back(d.takeKey());
         }
     }
-    d.timeout();
+    d.waitExpired();
     while (d.hasKey()) {
         out.push_back(d.takeKey());
     }
