@@ -115,6 +115,11 @@ e2e_pid() {
     cat "$E2E_DIR/$1/pid"
 }
 
+# The program of session NAME is no longer running.
+e2e_gone() {
+    ! kill -0 "$(e2e_pid "$1")" 2>/dev/null
+}
+
 # The item text of the main menu that is drawn as the highlight: on the
 # red background (SGR 41) in colour, in reverse video (SGR 7) in monochrome.
 e2e_highlight() {

@@ -68,17 +68,46 @@ e2e_check "small: menu shown after resize" e2e_wait_main_menu small
 e2e_send small Escape
 e2e_check_clean_exit small
 
-# SIGTERM: the terminal is restored before the program ends.
-e2e_start term
-e2e_wait_main_menu term
-kill -TERM "$(e2e_pid term)"
-e2e_check "term: program ended" e2e_wait e2e_exited term
-e2e_check "term: ended by SIGTERM" [ "$(e2e_status term)" = 143 ]
-e2e_check "term: terminal modes restored" cmp -s "$E2E_DIR/term/stty.before" "$E2E_DIR/term/stty.after"
-e2e_check "term: normal screen back" e2e_screen_has term MARKER-BEFORE-START
+# Ended by a signal (hang-up, termination, a crash): the terminal is
+# restored first, then the signal takes its course.
+for signal in HUP TERM SEGV; do
+    name=sig$signal
+    e2e_start "$name"
+    e2e_wait_main_menu "$name"
+    kill -"$signal" "$(e2e_pid "$name")"
+    e2e_check "$name: program ended" e2e_wait e2e_exited "$name"
+    e2e_check "$name: ended by the signal" [ "$(e2e_status "$name")" = $((128 + $(kill -l "$signal"))) ]
+    e2e_check "$name: terminal modes restored" cmp -s "$E2E_DIR/$name/stty.before" "$E2E_DIR/$name/stty.after"
+    e2e_check "$name: normal screen back" e2e_screen_has "$name" MARKER-BEFORE-START
+    e2e_check "$name: menu gone" e2e_screen_lacks "$name" Kestrelscope
+done
+
+# Stopped from outside and continued with fg in an interactive shell: the
+# terminal is the shell's while stopped, the screen comes back after.
+dir="$E2E_DIR/stop"
+mkdir -p "$dir"
+e2e_tmux new-session -d -s stop -x 80 -y 25 \
+    "env PS1='prompt$ ' TERM=$E2E_TERM LANG=C.UTF-8 bash --norc --noprofile -i"
+e2e_wait e2e_screen_has stop 'prompt$'
+e2e_send stop "stty -g >'$dir/stty.before'; echo MARKER-BEFORE-START" Enter
+e2e_send stop "sh -c 'echo \$\$ >\"$dir/pid\"; exec \"$KQVCFG\"'" Enter
+e2e_wait_main_menu stop
+kill -TSTP "$(e2e_pid stop)"
+e2e_check "stop: shell back while stopped" e2e_wait e2e_screen_has stop Stopped
+e2e_send stop "stty -g >'$dir/stty.stopped'" Enter
+e2e_wait test -s "$dir/stty.stopped"
+e2e_check "stop: terminal modes restored while stopped" cmp -s "$dir/stty.before" "$dir/stty.stopped"
+e2e_send stop fg Enter
+e2e_check "stop: menu back after fg" e2e_wait_main_menu stop
+e2e_send stop Down
+e2e_check "stop: keys read after fg" e2e_wait e2e_highlight_is stop Screen
+e2e_send stop Escape
+e2e_wait e2e_gone stop
+e2e_send stop "echo \$? >'$dir/status.tmp'; stty -g >'$dir/stty.after'; mv '$dir/status.tmp' '$dir/status'" Enter
+e2e_check_clean_exit stop
 
 if [ "$E2E_FAILED" -ne 0 ]; then
-    for s in menu keys mono small term; do
+    for s in menu keys mono small sigHUP sigTERM sigSEGV stop; do
         e2e_dump "$s" 2>/dev/null
     done
     exit 1
