@@ -33,7 +33,7 @@ bool localeIsUtf8() {
 
 // A terminfo string capability, or nullptr when the terminal lacks it.
 const char* capability(const char* name) {
-    char* s = tigetstr(name);
+    char* s = tigetstr(const_cast<char*>(name));
     return s == nullptr || s == reinterpret_cast<char*>(-1) ? nullptr : s;
 }
 
@@ -358,7 +358,9 @@ void TerminalConsole::placeCursor(bool everything) {
         const int shape = isBlock(c.shape) ? blockShape : underlineShape;
         if (shapeSet_ != nullptr && shape != shownShape_) {
             char text[32] = {};
-            appendRendered(text, sizeof text, tiparm(shapeSet_, shape));
+            const char* set = tparm(const_cast<char*>(shapeSet_), static_cast<long>(shape), 0L, 0L, 0L, 0L,
+                                    0L, 0L, 0L, 0L);
+            appendRendered(text, sizeof text, set);
             writeAll(outFd_, text);
             shownShape_ = shape;
             terminal_signals::noteShapeChanged();
