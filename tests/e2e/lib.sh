@@ -147,6 +147,18 @@ e2e_select() {
     e2e_highlight_is "$1" "$2"
 }
 
+# e2e_open_and_close NAME ITEM TEXT: Enter on ITEM of the main menu opens a
+# window showing TEXT; Esc closes it again and the main menu is as before.
+e2e_open_and_close() {
+    local name=$1 item=$2 text=$3
+    e2e_select "$name" "$item" || return 1
+    e2e_send "$name" Enter
+    e2e_wait e2e_screen_has "$name" "$text" || return 1
+    e2e_send "$name" Escape
+    e2e_wait e2e_screen_lacks "$name" "$text" || return 1
+    e2e_highlight_is "$name" "$item"
+}
+
 e2e_highlight_changed() {
     [ "$(e2e_highlight "$1")" != "$2" ]
 }

@@ -159,6 +159,7 @@ bool TerminalConsole::open(std::FILE* in, std::FILE* out, const char* term, bool
     }
     set_term(screen_);
     open_ = true;
+    armSignals();
     raw();
     noecho();
     nonl();
@@ -194,6 +195,18 @@ bool TerminalConsole::open(std::FILE* in, std::FILE* out, const char* term, bool
         appendCapability(shapeReset_, sizeof shapeReset_, "Se");
     }
 
+    // The screen is cleared on the way out, as the video mode set at the
+    // end does on the PC: before leaving the alternate screen (so that no
+    // terminal carries its lines over), or in its place where there is none.
+    appendCapability(clear_, sizeof clear_, "clear");
+    hasAlternateScreen_ = capability("rmcup") != nullptr;
+    appendCapability(leave_, sizeof leave_, "sgr0");
+    appendCapability(leave_, sizeof leave_, "clear");
+    appendCapability(leave_, sizeof leave_, "cnorm");
+    appendCapability(leave_, sizeof leave_, "rmcup");
+    appendCapability(enter_, sizeof enter_, "smcup");
+    appendCapability(enter_, sizeof enter_, "civis");
+
     if (haveOriginal_) {
         // Every key arrives as it is typed: no signals from Ctrl+C, Ctrl+Z
         // or Ctrl+\, no flow control on Ctrl+S and Ctrl+Q, no translation.
@@ -204,31 +217,9 @@ bool TerminalConsole::open(std::FILE* in, std::FILE* out, const char* term, bool
         raw_.c_cc[VMIN] = 1;
         raw_.c_cc[VTIME] = 0;
         ::tcsetattr(inFd_, TCSANOW, &raw_);
+        haveRaw_ = true;
         def_prog_mode();
-    }
-
-    // The screen is cleared on the way out, as the video mode set at the
-    // end does on the PC: before leaving the alternate screen (so that no
-    // terminal carries its lines over), or in its place where there is none.
-    appendCapability(clear_, sizeof clear_, "clear");
-    hasAlternateScreen_ = capability("rmcup") != nullptr;
-    appendCapability(leave_, sizeof leave_, "sgr0");
-    appendCapability(leave_, sizeof leave_, "clear");
-    appendCapability(leave_, sizeof leave_, "cnorm");
-    appendCapability(leave_, sizeof leave_, "rmcup");
-
-    appendCapability(enter_, sizeof enter_, "smcup");
-    appendCapability(enter_, sizeof enter_, "civis");
-    if (takeSignals_ && haveOriginal_) {
-        terminal_signals::Restore r;
-        r.inFd = inFd_;
-        r.outFd = outFd_;
-        r.original = original_;
-        r.raw = raw_;
-        r.leave = leave_;
-        r.enter = enter_;
-        r.shapeReset = shapeReset_;
-        terminal_signals::arm(r);
+        armSignals();
     }
 
     int rows = 0;
@@ -238,6 +229,23 @@ bool TerminalConsole::open(std::FILE* in, std::FILE* out, const char* term, bool
         showSmallNotice(rows, cols);
     }
     return true;
+}
+
+// From the moment ncurses may change the terminal modes, a signal restores
+// them; the texts are filled in as they become known.
+void TerminalConsole::armSignals() {
+    if (!takeSignals_ || !haveOriginal_) {
+        return;
+    }
+    terminal_signals::Restore r;
+    r.inFd = inFd_;
+    r.outFd = outFd_;
+    r.original = original_;
+    r.raw = haveRaw_ ? raw_ : original_;
+    r.leave = leave_;
+    r.enter = enter_;
+    r.shapeReset = shapeReset_;
+    terminal_signals::arm(r);
 }
 
 void TerminalConsole::close() {
@@ -442,7 +450,10 @@ void TerminalConsole::waitForRoom() {
     while (tooSmall_) {
         pollfd fds[2] = {{inFd_, POLLIN, 0}, {wakeRead_, POLLIN, 0}};
         if (::poll(fds, 2, -1) < 0) {
-            continue;
+            if (errno == EINTR || errno == EAGAIN) {
+                continue;
+            }
+            endProgram();
         }
         if (fds[1].revents != 0) {
             serviceWake();
@@ -464,7 +475,10 @@ std::uint16_t TerminalConsole::readKey() {
         pollfd fds[2] = {{inFd_, POLLIN, 0}, {wakeRead_, POLLIN, 0}};
         const int ready = ::poll(fds, 2, decoder_.waitMs());
         if (ready < 0) {
-            continue;  // interrupted by a signal
+            if (errno == EINTR || errno == EAGAIN) {
+                continue;
+            }
+            endProgram();
         }
         if (ready == 0) {
             decoder_.waitExpired();

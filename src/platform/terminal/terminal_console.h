@@ -47,6 +47,7 @@ public:
 private:
     static constexpr int cellCount = screenCols * screenRows;
 
+    void armSignals();
     void paint(bool everything);
     void putCell(int index);
     void placeCursor(bool everything);
@@ -66,6 +67,7 @@ private:
     termios original_{};
     termios raw_{};
     bool haveOriginal_ = false;
+    bool haveRaw_ = false;
 
     ColourDepth depth_ = ColourDepth::mono;
     KeyDecoder decoder_;
