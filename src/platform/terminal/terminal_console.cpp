@@ -338,7 +338,8 @@ void TerminalConsole::placeCursor(bool everything) {
     // Without a cursor-shape capability the block is the "very visible" cursor.
     const int visibility = !visible ? 0 : (shapeSet_ == nullptr && isBlock(c.shape)) ? 2 : 1;
     if (everything) {
-        // The terminal may have been reset meanwhile: send state anew.
+        // The terminal may have been reset meanwhile: send visibility and
+        // shape anew (-1 for the shape still means it was never changed).
         shownVisibility_ = -1;
         shownShape_ = shownShape_ == -1 ? -1 : 0;
     }
@@ -360,7 +361,9 @@ void TerminalConsole::placeCursor(bool everything) {
             if (shownVisibility_ == -1) {
                 curs_set(0);
             }
-            curs_set(visibility);
+            if (curs_set(visibility) == ERR) {
+                curs_set(1);
+            }
             shownVisibility_ = visibility;
         }
         const int shape = isBlock(c.shape) ? blockShape : underlineShape;
