@@ -17,7 +17,7 @@ e2e_init() {
         exit 1
     fi
     E2E_DIR=$(mktemp -d)
-    E2E_SOCKET="kqv-e2e-$$"
+    E2E_SOCKET="$E2E_DIR/tmux.socket"
     E2E_FAILED=0
     trap e2e_cleanup EXIT
     # The terminal type inside tmux; the first one this system knows.
@@ -31,7 +31,7 @@ e2e_init() {
 }
 
 e2e_tmux() {
-    tmux -L "$E2E_SOCKET" -f /dev/null "$@"
+    tmux -S "$E2E_SOCKET" -f /dev/null "$@"
 }
 
 e2e_cleanup() {
