@@ -1,0 +1,128 @@
+// Bytes the real terminal backend sends (xterm-256color, through a pipe):
+// the first frame of the main menu, and one Down key in it.
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <cstring>
+
+#include "config/binding.h"
+#include "config/record.h"
+#include "shell/startup.h"
+#include "terminal/pipe_terminal.h"
+#include "ui/screen.h"
+#include "ui/window.h"
+
+namespace {
+
+using kqv::test::PipeTerminal;
+using Frame = std::array<std::uint8_t, kqv::platform::videoBytes>;
+
+constexpr const char* termType = "xterm-256color";
+
+// Start-up as the program does it, up to the main menu waiting for a key.
+void showMainMenu(PipeTerminal& t) {
+    kqv::platform::setConsole(t.console);
+    kqv::resetProgramState();
+    kqv::setUpVideo();
+    kqv::adoptRecord(kqv::defaultRecord);
+    kqv::pushWindow(kqv::MainWindow);
+    kqv::drawItems();
+}
+
+// One Down key as the menu loop handles it: move, draw the items, wait.
+void pressDown() {
+    kqv::nextItem();
+    kqv::drawItems();
+    kqv::platform::console().present(kqv::video.data(), kqv::hardwareCursor);
+}
+
+// The most a change may cost: each changed cell's glyph, and for each run
+// of changed cells in a row a cursor move and colours, plus the attribute
+// reset ncurses sends at the end of an update.
+struct Change {
+    int cells = 0;
+    int runs = 0;
+    long bound = 0;
+};
+
+Change changeBetween(const Frame& before, const Frame& after) {
+    constexpr long cursorMove = 8;   // ESC [ rr ; cc H
+    constexpr long colours = 20;     // foreground and background
+    constexpr long resetAtEnd = 16;
+    Change c;
+    bool inRun = false;
+    for (int i = 0; i < kqv::platform::screenCols * kqv::platform::screenRows; ++i) {
+        const bool changed = before[i * 2] != after[i * 2] || before[i * 2 + 1] != after[i * 2 + 1];
+        if (i % kqv::platform::screenCols == 0) {
+            inRun = false;
+        }
+        if (changed) {
+            ++c.cells;
+            c.bound += after[i * 2] < 0x80 ? 1 : 3;
+            if (!inRun) {
+                ++c.runs;
+                c.bound += cursorMove + colours;
+            }
+        }
+        inRun = changed;
+    }
+    c.bound += resetAtEnd;
+    return c;
+}
+
+void BM_FirstFrame(benchmark::State& state) {
+    long bytes = 0;
+    for (auto _ : state) {
+        PipeTerminal t;
+        if (!t.open(termType)) {
+            state.SkipWithError("cannot open the terminal");
+            return;
+        }
+        showMainMenu(t);
+        t.console.present(kqv::video.data(), kqv::hardwareCursor);
+        bytes = static_cast<long>(t.drain().size());
+    }
+    state.counters["bytes"] = static_cast<double>(bytes);
+}
+BENCHMARK(BM_FirstFrame)->Unit(benchmark::kMicrosecond);
+
+void BM_MainMenuDown(benchmark::State& state) {
+    PipeTerminal t;
+    if (!t.open(termType)) {
+        state.SkipWithError("cannot open the terminal");
+        return;
+    }
+    showMainMenu(t);
+    t.console.present(kqv::video.data(), kqv::hardwareCursor);
+    t.drain();
+
+    // The first Down, from "Debugging" to "Screen", measured on its own.
+    Frame before;
+    std::memcpy(before.data(), kqv::video.data(), before.size());
+    pressDown();
+    Frame after;
+    std::memcpy(after.data(), kqv::video.data(), after.size());
+    const long firstDown = static_cast<long>(t.drain().size());
+    const Change change = changeBetween(before, after);
+    if (firstDown > change.bound) {
+        state.SkipWithError("Down sent more than its changed cells and cursor moves");
+        return;
+    }
+
+    // Further Downs round the menu.
+    long bytes = 0;
+    long keys = 0;
+    for (auto _ : state) {
+        pressDown();
+        bytes += static_cast<long>(t.drain().size());
+        ++keys;
+    }
+    state.counters["first_down_bytes"] = static_cast<double>(firstDown);
+    state.counters["first_down_cells"] = change.cells;
+    state.counters["first_down_runs"] = change.runs;
+    state.counters["first_down_bound"] = static_cast<double>(change.bound);
+    state.counters["bytes_per_down"] = keys > 0 ? static_cast<double>(bytes) / static_cast<double>(keys) : 0.0;
+}
+BENCHMARK(BM_MainMenuDown)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

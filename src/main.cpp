@@ -1,0 +1,28 @@
+#include <unistd.h>
+
+#include <cstdio>
+
+#include "platform/executable_path.h"
+#include "platform/terminal/terminal_console.h"
+#include "shell/startup.h"
+
+int main(int, char** argv) {
+    using namespace kqv::platform;
+    if (::isatty(STDIN_FILENO) == 0 || ::isatty(STDOUT_FILENO) == 0) {
+        std::fputs("kqvcfg: needs an interactive terminal\n", stderr);
+        return 1;
+    }
+    useUtf8Locale();
+    static ExecutablePath ownPath(argv[0]);
+    setOwnPath(ownPath);
+    static TerminalConsole terminal;
+    if (!terminal.open(stdin, stdout, nullptr, true)) {
+        std::fprintf(stderr, "kqvcfg: %s\n", terminal.error());
+        return 1;
+    }
+    setConsole(terminal);
+    // The palette, the main menu's items and the rest of the program state
+    // get their start-up values here.
+    kqv::resetProgramState();
+    kqv::runProgram();
+}

@@ -1,0 +1,500 @@
+#include "platform/terminal/terminal_console.h"
+
+#include <curses.h>
+#include <fcntl.h>
+#include <langinfo.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <term.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <clocale>
+#include <cstdlib>
+#include <cstring>
+#include <cwchar>
+#include <initializer_list>
+
+#include "platform/cp437.h"
+#include "platform/terminal/terminal_signals.h"
+
+// term.h defines these as macros for the terminfo strings.
+#undef lines
+#undef columns
+
+namespace kqv::platform {
+
+namespace {
+
+bool localeIsUtf8() {
+    const char* set = nl_langinfo(CODESET);
+    return set != nullptr && (std::strcmp(set, "UTF-8") == 0 || std::strcmp(set, "utf8") == 0);
+}
+
+// A terminfo string capability, or nullptr when the terminal lacks it.
+const char* capability(const char* name) {
+    char* s = tigetstr(const_cast<char*>(name));
+    return s == nullptr || s == reinterpret_cast<char*>(-1) ? nullptr : s;
+}
+
+// Renders terminfo strings (padding and all) into a buffer, for output
+// that does not go through ncurses.
+char* collectAt = nullptr;
+char* collectEnd = nullptr;
+
+int collectChar(int c) {
+    if (collectAt + 1 < collectEnd) {
+        *collectAt++ = static_cast<char>(c);
+        *collectAt = 0;
+    }
+    return c;
+}
+
+void appendRendered(char* buffer, std::size_t size, const char* s) {
+    collectAt = buffer + std::strlen(buffer);
+    collectEnd = buffer + size;
+    tputs(s, 1, collectChar);
+}
+
+void appendCapability(char* buffer, std::size_t size, const char* name) {
+    const char* s = capability(name);
+    if (s != nullptr) {
+        appendRendered(buffer, size, s);
+    }
+}
+
+void writeAll(int fd, const char* text) {
+    std::size_t left = std::strlen(text);
+    while (left > 0) {
+        const ssize_t n = ::write(fd, text, left);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            return;
+        }
+        text += n;
+        left -= static_cast<std::size_t>(n);
+    }
+}
+
+bool makePipe(int& readEnd, int& writeEnd) {
+    int fds[2];
+    if (::pipe(fds) != 0) {
+        return false;
+    }
+    for (int fd : fds) {
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
+        ::fcntl(fd, F_SETFD, FD_CLOEXEC);
+    }
+    readEnd = fds[0];
+    writeEnd = fds[1];
+    return true;
+}
+
+// Glyphs of the 256 bytes as this locale can show them in one column each.
+wchar_t glyphs[256];
+
+void buildGlyphs() {
+    for (int b = 0; b < 256; ++b) {
+        const auto w = static_cast<wchar_t>(cp437ToUnicode(static_cast<std::uint8_t>(b)));
+        glyphs[b] = ::wcwidth(w) == 1 ? w : L'?';
+    }
+}
+
+// Cursor shapes sent with DECSCUSR: blinking, as on the PC.
+constexpr int blockShape = 1;
+constexpr int underlineShape = 3;
+
+bool isBlock(std::uint16_t shape) { return (shape >> 8) < 6; }
+
+bool isVisible(const CursorState& c) {
+    // Row 25 hides the cursor, as does a start line with bit 5 set.
+    return c.row < screenRows && c.col < screenCols && (c.shape & 0x2000) == 0;
+}
+
+}  // namespace
+
+bool useUtf8Locale() {
+    std::setlocale(LC_ALL, "");
+    if (localeIsUtf8()) {
+        return true;
+    }
+    for (const char* name : {"C.UTF-8", "C.utf8", "en_US.UTF-8"}) {
+        if (std::setlocale(LC_CTYPE, name) != nullptr && localeIsUtf8()) {
+            return true;
+        }
+    }
+    return false;
+}
+
+TerminalConsole::~TerminalConsole() { close(); }
+
+bool TerminalConsole::open(std::FILE* in, std::FILE* out, const char* term, bool takeSignals) {
+    inFd_ = ::fileno(in);
+    outFd_ = ::fileno(out);
+    if (term == nullptr) {
+        term = std::getenv("TERM");
+    }
+    if (term == nullptr || *term == 0) {
+        std::snprintf(error_, sizeof error_, "the terminal type is not set (TERM)");
+        return false;
+    }
+    decoder_ = KeyDecoder(flavourOf(term));
+    if (!makePipe(wakeRead_, wakeWrite_)) {
+        std::snprintf(error_, sizeof error_, "cannot create a pipe: %s", std::strerror(errno));
+        return false;
+    }
+    haveOriginal_ = ::tcgetattr(inFd_, &original_) == 0;
+    takeSignals_ = takeSignals;
+    if (takeSignals_) {
+        // Before ncurses starts, so that it leaves these signals to us.
+        terminal_signals::install(wakeWrite_);
+    }
+
+    screen_ = newterm(term, out, in);
+    if (screen_ == nullptr) {
+        std::snprintf(error_, sizeof error_, "cannot use the terminal type '%.60s'", term);
+        return false;
+    }
+    set_term(screen_);
+    open_ = true;
+    armSignals();
+    raw();
+    noecho();
+    nonl();
+    typeahead(-1);  // never cut an update short because keys are waiting
+    intrflush(stdscr, FALSE);
+    scrollok(stdscr, FALSE);
+    leaveok(stdscr, TRUE);
+    if (LINES != screenRows || COLS != screenCols) {
+        // ncurses is told of 80x25 only: a larger terminal shows the screen
+        // in its top-left corner, a smaller one the notice.
+        resizeterm(screenRows, screenCols);
+    }
+
+    if (has_colors() && start_color() == OK) {
+        depth_ = chooseColourDepth(COLORS, COLOR_PAIRS);
+        // Pair 0, never used for a cell, keeps the terminal's own colours,
+        // so that blank areas are cleared rather than painted.
+        use_default_colors();
+    }
+    for (int bg = 0; bg < 16; ++bg) {
+        for (int fg = 0; fg < 16; ++fg) {
+            const int pair = colourPair(static_cast<std::uint8_t>(fg), static_cast<std::uint8_t>(bg), depth_);
+            if (pair != 0) {
+                init_pair(static_cast<short>(pair), static_cast<short>(fg), static_cast<short>(bg));
+            }
+        }
+    }
+    buildGlyphs();
+
+    shapeSet_ = capability("Ss");
+    shapeReset_[0] = 0;
+    if (shapeSet_ != nullptr) {
+        appendCapability(shapeReset_, sizeof shapeReset_, "Se");
+    }
+
+    // The screen is cleared on the way out, as the video mode set at the
+    // end does on the PC: before leaving the alternate screen (so that no
+    // terminal carries its lines over), or in its place where there is none.
+    appendCapability(clear_, sizeof clear_, "clear");
+    hasAlternateScreen_ = capability("rmcup") != nullptr;
+    appendCapability(leave_, sizeof leave_, "sgr0");
+    appendCapability(leave_, sizeof leave_, "clear");
+    appendCapability(leave_, sizeof leave_, "cnorm");
+    appendCapability(leave_, sizeof leave_, "rmcup");
+    appendCapability(enter_, sizeof enter_, "smcup");
+    appendCapability(enter_, sizeof enter_, "civis");
+
+    if (haveOriginal_) {
+        // Every key arrives as it is typed: no signals from Ctrl+C, Ctrl+Z
+        // or Ctrl+\, no flow control on Ctrl+S and Ctrl+Q, no translation.
+        raw_ = original_;
+        raw_.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL |
+                                              IXON | IXOFF);
+        raw_.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+        raw_.c_cc[VMIN] = 1;
+        raw_.c_cc[VTIME] = 0;
+        ::tcsetattr(inFd_, TCSANOW, &raw_);
+        haveRaw_ = true;
+        def_prog_mode();
+        armSignals();
+    }
+
+    int rows = 0;
+    int cols = 0;
+    tooSmall_ = terminalTooSmall(rows, cols);
+    if (tooSmall_) {
+        showSmallNotice(rows, cols);
+    }
+    return true;
+}
+
+// From the moment ncurses may change the terminal modes, a signal restores
+// them; the texts are filled in as they become known.
+void TerminalConsole::armSignals() {
+    if (!takeSignals_ || !haveOriginal_) {
+        return;
+    }
+    terminal_signals::Restore r;
+    r.inFd = inFd_;
+    r.outFd = outFd_;
+    r.original = original_;
+    r.raw = haveRaw_ ? raw_ : original_;
+    r.leave = leave_;
+    r.enter = enter_;
+    r.shapeReset = shapeReset_;
+    terminal_signals::arm(r);
+}
+
+void TerminalConsole::close() {
+    if (!open_) {
+        return;
+    }
+    open_ = false;
+    terminal_signals::disarm();
+    if (shownShape_ != -1) {
+        writeAll(outFd_, shapeReset_);
+    }
+    writeAll(outFd_, clear_);
+    endwin();
+    if (!hasAlternateScreen_) {
+        writeAll(outFd_, clear_);
+    }
+    if (haveOriginal_) {
+        ::tcsetattr(inFd_, TCSADRAIN, &original_);
+    }
+    delscreen(screen_);
+    screen_ = nullptr;
+    shapeSet_ = nullptr;
+    ::close(wakeRead_);
+    ::close(wakeWrite_);
+    wakeRead_ = wakeWrite_ = -1;
+}
+
+void TerminalConsole::endProgram() {
+    close();
+    std::exit(0);
+}
+
+void TerminalConsole::present(const std::uint8_t* cells, const CursorState& cursor) {
+    std::memcpy(wanted_, cells, sizeof wanted_);
+    wantedCursor_ = cursor;
+    serviceWake();
+    if (!tooSmall_) {
+        paint(!painted_);
+    }
+}
+
+void TerminalConsole::putCell(int index) {
+    const std::uint8_t ch = wanted_[index * 2];
+    const CellStyle s = cellStyle(wanted_[index * 2 + 1], depth_);
+    attr_t attrs = A_NORMAL;
+    if (s.bold) {
+        attrs |= A_BOLD;
+    }
+    if (s.dim) {
+        attrs |= A_DIM;
+    }
+    if (s.reverse) {
+        attrs |= A_REVERSE;
+    }
+    if (s.underline) {
+        attrs |= A_UNDERLINE;
+    }
+    const wchar_t text[2] = {s.blank ? L' ' : glyphs[ch], 0};
+    cchar_t cell;
+    setcchar(&cell, text, attrs, static_cast<short>(colourPair(s.fg, s.bg, depth_)), nullptr);
+    // The last cell of the screen cannot move the cursor on and reports
+    // that; the cell is written all the same.
+    mvwadd_wch(stdscr, index / screenCols, index % screenCols, &cell);
+}
+
+void TerminalConsole::paint(bool everything) {
+    bool changed = everything;
+    for (int i = 0; i < cellCount; ++i) {
+        if (everything || wanted_[i * 2] != shown_[i * 2] || wanted_[i * 2 + 1] != shown_[i * 2 + 1]) {
+            putCell(i);
+            changed = true;
+        }
+    }
+    std::memcpy(shown_, wanted_, sizeof shown_);
+    const bool cursorMoved = wantedCursor_.row != shownCursor_.row || wantedCursor_.col != shownCursor_.col ||
+                             wantedCursor_.shape != shownCursor_.shape;
+    if (!changed && !cursorMoved) {
+        return;
+    }
+    if (everything) {
+        clearok(curscr, TRUE);
+    }
+    placeCursor(everything);
+    painted_ = true;
+}
+
+void TerminalConsole::placeCursor(bool everything) {
+    const CursorState& c = wantedCursor_;
+    const bool visible = isVisible(c);
+    // Without a cursor-shape capability the block is the "very visible" cursor.
+    const int visibility = !visible ? 0 : (shapeSet_ == nullptr && isBlock(c.shape)) ? 2 : 1;
+    if (everything) {
+        // The terminal may have been reset meanwhile: send visibility and
+        // shape anew (-1 for the shape still means it was never changed).
+        shownVisibility_ = -1;
+        shownShape_ = shownShape_ == -1 ? -1 : 0;
+    }
+    if (visibility == 0) {
+        leaveok(stdscr, TRUE);
+        if (shownVisibility_ != 0) {
+            curs_set(0);
+            shownVisibility_ = 0;
+        }
+    } else {
+        leaveok(stdscr, FALSE);
+        wmove(stdscr, c.row, c.col);
+    }
+    wnoutrefresh(stdscr);
+    doupdate();
+    if (visibility != 0) {
+        // Shown only once it stands in its place.
+        if (visibility != shownVisibility_) {
+            if (shownVisibility_ == -1) {
+                curs_set(0);
+            }
+            if (curs_set(visibility) == ERR) {
+                curs_set(1);
+            }
+            shownVisibility_ = visibility;
+        }
+        const int shape = isBlock(c.shape) ? blockShape : underlineShape;
+        if (shapeSet_ != nullptr && shape != shownShape_) {
+            char text[32] = {};
+            const char* set = tparm(const_cast<char*>(shapeSet_), static_cast<long>(shape), 0L, 0L, 0L, 0L,
+                                    0L, 0L, 0L, 0L);
+            appendRendered(text, sizeof text, set);
+            writeAll(outFd_, text);
+            shownShape_ = shape;
+            terminal_signals::noteShapeChanged();
+        }
+    }
+    shownCursor_ = c;
+}
+
+bool TerminalConsole::terminalTooSmall(int& rows, int& cols) const {
+    winsize ws{};
+    if (::ioctl(outFd_, TIOCGWINSZ, &ws) != 0 || ws.ws_row == 0 || ws.ws_col == 0) {
+        return false;  // size unknown: assume it fits
+    }
+    rows = ws.ws_row;
+    cols = ws.ws_col;
+    return rows < screenRows || cols < screenCols;
+}
+
+void TerminalConsole::showSmallNotice(int rows, int cols) {
+    const int length = std::snprintf(notice_, sizeof notice_,
+                                     "KQVCFG needs at least 80x25, not %dx%d.", cols, rows);
+    werase(stdscr);
+    // Short of the last column, so that the terminal never wraps.
+    const int room = cols - 1 < length ? cols - 1 : length;
+    if (room > 0) {
+        mvwaddnstr(stdscr, 0, 0, notice_, room);
+    }
+    leaveok(stdscr, TRUE);
+    curs_set(0);
+    shownVisibility_ = 0;
+    clearok(curscr, TRUE);
+    wnoutrefresh(stdscr);
+    doupdate();
+    painted_ = false;  // the cells must all be drawn again
+}
+
+// After a resize or a continue: the notice while the terminal is too small,
+// else the whole screen again.
+void TerminalConsole::serviceWake() {
+    char drain[64];
+    bool woken = false;
+    while (::read(wakeRead_, drain, sizeof drain) > 0) {
+        woken = true;
+    }
+    if (!woken) {
+        return;
+    }
+    int rows = 0;
+    int cols = 0;
+    tooSmall_ = terminalTooSmall(rows, cols);
+    if (tooSmall_) {
+        showSmallNotice(rows, cols);
+    } else {
+        paint(true);
+    }
+}
+
+// Reads what the terminal has sent; the bytes are decoded when keep is set
+// and dropped otherwise. False when the terminal is gone.
+bool TerminalConsole::readInput(bool keep) {
+    std::uint8_t buffer[32];
+    const ssize_t n = ::read(inFd_, buffer, sizeof buffer);
+    if (n < 0) {
+        return errno == EINTR || errno == EAGAIN;
+    }
+    if (n == 0) {
+        return false;
+    }
+    for (ssize_t i = 0; keep && i < n; ++i) {
+        decoder_.feed(buffer[i]);
+    }
+    return true;
+}
+
+// Blocks until the terminal is large enough again. Keys typed meanwhile are
+// dropped: their effect could not be seen.
+void TerminalConsole::waitForRoom() {
+    decoder_.reset();
+    while (tooSmall_) {
+        pollfd fds[2] = {{inFd_, POLLIN, 0}, {wakeRead_, POLLIN, 0}};
+        if (::poll(fds, 2, -1) < 0) {
+            if (errno == EINTR || errno == EAGAIN) {
+                continue;
+            }
+            endProgram();
+        }
+        if (fds[1].revents != 0) {
+            serviceWake();
+        }
+        if (fds[0].revents != 0 && !readInput(false)) {
+            endProgram();
+        }
+    }
+}
+
+std::uint16_t TerminalConsole::readKey() {
+    for (;;) {
+        if (tooSmall_) {
+            waitForRoom();
+        }
+        if (decoder_.hasKey()) {
+            return decoder_.takeKey();
+        }
+        pollfd fds[2] = {{inFd_, POLLIN, 0}, {wakeRead_, POLLIN, 0}};
+        const int ready = ::poll(fds, 2, decoder_.waitMs());
+        if (ready < 0) {
+            if (errno == EINTR || errno == EAGAIN) {
+                continue;
+            }
+            endProgram();
+        }
+        if (ready == 0) {
+            decoder_.waitExpired();
+            continue;
+        }
+        if (fds[1].revents != 0) {
+            serviceWake();
+        }
+        if (fds[0].revents != 0 && !readInput(true)) {
+            // The terminal has gone (hung up): nobody is left to answer.
+            endProgram();
+        }
+    }
+}
+
+}  // namespace kqv::platform

@@ -1,0 +1,115 @@
+#!/usr/bin/env bash
+# The real kqvcfg in a real terminal (tmux): screen, colours, keys, the
+# ways out, and the terminal given back as it was found.
+# Usage: terminal_e2e.sh PATH-TO-KQVCFG
+
+. "$(dirname "$0")/lib.sh"
+e2e_init "$1"
+
+# Without a terminal: one line on stderr, a failure status, nothing else.
+"$KQVCFG" </dev/null >"$E2E_DIR/out" 2>"$E2E_DIR/err"
+status=$?
+e2e_check "no terminal: failure status" [ "$status" -ne 0 ]
+e2e_check "no terminal: one line on stderr" [ "$(wc -l <"$E2E_DIR/err")" -eq 1 ]
+e2e_check "no terminal: nothing on stdout" [ ! -s "$E2E_DIR/out" ]
+echo "    stderr: $(cat "$E2E_DIR/err")"
+
+# Main menu, moving, and Quit.
+e2e_start menu
+if e2e_wait_main_menu menu; then
+    e2e_pass "menu: title line and main menu shown"
+else
+    e2e_fail "menu: title line and main menu shown"
+    e2e_dump menu
+fi
+e2e_check "menu: frame top" e2e_row_is menu 0 "┌────────────┐$(printf '░%.0s' $(seq 66))"
+e2e_check "menu: separator" e2e_row_has menu 6 "├────────────┤░"
+e2e_check "menu: last item" e2e_row_has menu 10 "│Quit        │░"
+title_colours=$(e2e_row menu 24 -e)
+e2e_check "menu: title in black on light grey" grep -qE $'\e\\[30m\e\\[47m KQV|\e\\[30;47m KQV' <<<"$title_colours"
+e2e_check "menu: first item highlighted" e2e_highlight_is menu Debugging
+e2e_send menu Down
+e2e_check "menu: Down moves the highlight" e2e_wait e2e_highlight_is menu Screen
+e2e_send menu Up Up
+e2e_check "menu: Up wraps round to Quit" e2e_wait e2e_highlight_is menu Quit
+e2e_send menu Down
+e2e_check "menu: Down wraps round to Debugging" e2e_wait e2e_highlight_is menu Debugging
+e2e_check "menu: select Quit with Down" e2e_select menu Quit
+e2e_send menu Enter
+e2e_check_clean_exit menu
+
+# Control keys arrive as keys: no signal, no flow control. Then Esc answers
+# at once.
+e2e_start keys
+e2e_wait_main_menu keys
+e2e_send keys C-c C-s C-q C-z 'C-\' Down
+e2e_check "keys: alive after Ctrl+C, Ctrl+S, Ctrl+Q, Ctrl+Z, Ctrl+\\" e2e_wait e2e_highlight_is keys Screen
+start=$(date +%s%N)
+e2e_send keys Escape
+e2e_wait e2e_exited keys
+elapsed_ms=$((($(date +%s%N) - start) / 1000000))
+e2e_check "keys: lone Esc ends the program promptly (${elapsed_ms} ms)" [ "$elapsed_ms" -lt 2000 ]
+e2e_check_clean_exit keys
+
+# A terminal without colours: monochrome attributes, Colours not selectable.
+e2e_start mono vt100
+e2e_wait_main_menu mono
+e2e_check "mono: highlight in reverse video" e2e_highlight_is mono Debugging
+e2e_send mono Down Down
+e2e_check "mono: Down passes over Colours" e2e_wait e2e_highlight_is mono Keys
+e2e_send mono Escape
+e2e_check_clean_exit mono noalt
+
+# Too small: a notice until the terminal has room, then the whole screen.
+e2e_start small "$E2E_TERM" 60 20
+e2e_check "small: notice shown" e2e_wait e2e_row_has small 0 "KQVCFG needs at least 80x25, not 60x20."
+e2e_tmux resize-window -t small -x 80 -y 25
+e2e_check "small: menu shown after resize" e2e_wait_main_menu small
+e2e_send small Escape
+e2e_check_clean_exit small
+
+# Ended by a signal (hang-up, termination, a crash): the terminal is
+# restored first, then the signal takes its course.
+for signal in HUP TERM SEGV; do
+    name=sig$signal
+    e2e_start "$name"
+    e2e_wait_main_menu "$name"
+    kill -"$signal" "$(e2e_pid "$name")"
+    e2e_check "$name: program ended" e2e_wait e2e_exited "$name"
+    e2e_check "$name: ended by the signal" [ "$(e2e_status "$name")" = $((128 + $(kill -l "$signal"))) ]
+    e2e_check "$name: terminal modes restored" cmp -s "$E2E_DIR/$name/stty.before" "$E2E_DIR/$name/stty.after"
+    e2e_check "$name: normal screen back" e2e_screen_has "$name" MARKER-BEFORE-START
+    e2e_check "$name: menu gone" e2e_screen_lacks "$name" Kestrelscope
+done
+
+# Stopped from outside and continued with fg in an interactive shell: the
+# terminal is the shell's while stopped, the screen comes back after.
+dir="$E2E_DIR/stop"
+mkdir -p "$dir"
+e2e_tmux new-session -d -s stop -x 80 -y 25 \
+    "env PS1='prompt$ ' TERM=$E2E_TERM LANG=C.UTF-8 bash --norc --noprofile -i"
+e2e_wait e2e_screen_has stop 'prompt$'
+e2e_send stop "stty -g >'$dir/stty.before'; echo MARKER-BEFORE-START" Enter
+e2e_send stop "sh -c 'echo \$\$ >\"$dir/pid\"; exec \"$KQVCFG\"'" Enter
+e2e_wait_main_menu stop
+kill -TSTP "$(e2e_pid stop)"
+e2e_check "stop: shell back while stopped" e2e_wait e2e_screen_has stop Stopped
+e2e_send stop "stty -g >'$dir/stty.stopped'" Enter
+e2e_wait test -s "$dir/stty.stopped"
+e2e_check "stop: terminal modes restored while stopped" cmp -s "$dir/stty.before" "$dir/stty.stopped"
+e2e_send stop fg Enter
+e2e_check "stop: menu back after fg" e2e_wait_main_menu stop
+e2e_send stop Down
+e2e_check "stop: keys read after fg" e2e_wait e2e_highlight_is stop Screen
+e2e_send stop Escape
+e2e_wait e2e_gone stop
+e2e_send stop "echo \$? >'$dir/status.tmp'; stty -g >'$dir/stty.after'; mv '$dir/status.tmp' '$dir/status'" Enter
+e2e_check_clean_exit stop
+
+if [ "$E2E_FAILED" -ne 0 ]; then
+    for s in menu keys mono small sigHUP sigTERM sigSEGV stop; do
+        e2e_dump "$s" 2>/dev/null
+    done
+    exit 1
+fi
+echo "all end-to-end checks passed"
