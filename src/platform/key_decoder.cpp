@@ -80,7 +80,14 @@ void KeyDecoder::feed(std::uint8_t byte) {
                 odd_ = false;
                 len_ = 0;
             } else if (byte == escByte) {
-                state_ = State::escEsc;
+                // Two Escs in a row are two Esc keys, however close together:
+                // only rxvt sends Alt with a sequence as ESC ESC [ ...; the
+                // others send modifier parameters.
+                if (flavour_ == TerminalFlavour::rxvt) {
+                    state_ = State::escEsc;
+                } else {
+                    emit(key::esc);
+                }
             } else if (byte >= 0x80) {
                 startUtf8(byte, true);
             } else {

@@ -95,9 +95,12 @@ TEST(KeyDecoderTest, AltWithEscPrefixAndMetaBit) {
         {ESC "[", {0x1A00}}, {ESC "]", {0x1B00}}, {ESC ";", {0x2700}}, {ESC "'", {0x2800}},
         {ESC "`", {0x2900}}, {ESC "\\", {0x2B00}}, {ESC ",", {0x3300}}, {ESC ".", {0x3400}},
         {ESC "/", {0x3500}}, {ESC "?", {0x3500}}, {ESC "O", {0x1800}},
-        {ESC ESC, {0x0100}}, {ESC "\x7f", {0x0E00}}, {ESC "\x08", {0x0E00}},
+        {ESC "\x7f", {0x0E00}}, {ESC "\x08", {0x0E00}},
         {ESC "\r", {0x1C00}}, {ESC "\t", {0xA500}},
-        {ESC ESC "x", {0x0100, 'x'}},
+        // Escs pressed in quick succession stay Esc keys, also when the
+        // bytes arrive together with the next key's.
+        {ESC ESC, {0x001B, 0x001B}}, {ESC ESC "x", {0x001B, 0x2D00}},
+        {ESC ESC ESC "[B", {0x001B, 0x001B, 0x5000}}, {ESC ESC "[A", {0x001B, 0x4800}},
         // Alt with Ctrl+letter or a non-ASCII character has no PC key code.
         {ESC "\x01" "x", {'x'}}, {ESC "\xC3\xA9" "x", {'x'}},
         // Meta bit: the byte with bit 7 set, where it is not UTF-8.
@@ -120,7 +123,6 @@ TEST(KeyDecoderTest, FunctionKeysWithModifiers) {
         {ESC "[24;5~", {0x8A00}}, {ESC "[1;6Q", {0x5F00}},
         {ESC "[1;3P", {0x6800}}, {ESC "[21;3~", {0x7100}}, {ESC "[23;3~", {0x8B00}},
         {ESC "[24;3~", {0x8C00}}, {ESC "[1;9R", {0x6A00}}, {ESC "[1;7P", {0x6800}},
-        {ESC ESC "OP", {0x6800}}, {ESC ESC "[15~", {0x6C00}}, {ESC ESC "[[B", {0x6900}},
     });
 }
 
@@ -134,6 +136,10 @@ TEST(KeyDecoderTest, RxvtForms) {
             {ESC "[8^", {0x7500}}, {ESC "[5^", {0x8400}}, {ESC "[2$", {0x5200}},
             {ESC "[a", {0x4800}}, {ESC "[d", {0x4B00}},
             {ESC "Oa", {0x8D00}}, {ESC "Ob", {0x9100}}, {ESC "Oc", {0x7400}}, {ESC "Od", {0x7300}},
+            // Alt with a function or cursor key: ESC before the sequence.
+            {ESC ESC "OP", {0x6800}}, {ESC ESC "[15~", {0x6C00}}, {ESC ESC "[A", {0x9800}},
+            {ESC ESC "[3~", {0xA300}}, {ESC ESC, {0x0100}}, {ESC ESC "x", {0x0100, 'x'}},
+            {ESC ESC "[", {}},
         },
         TerminalFlavour::rxvt);
 }
@@ -164,7 +170,7 @@ TEST(KeyDecoderTest, CursorBlockWithModifiers) {
         {ESC "[1;3H", {0x9700}}, {ESC "[1;3A", {0x9800}}, {ESC "[5;3~", {0x9900}},
         {ESC "[1;3D", {0x9B00}}, {ESC "[1;3C", {0x9D00}}, {ESC "[1;3F", {0x9F00}},
         {ESC "[1;3B", {0xA000}}, {ESC "[6;3~", {0xA100}}, {ESC "[2;3~", {0xA200}},
-        {ESC "[3;3~", {0xA300}}, {ESC ESC "[A", {0x9800}}, {ESC ESC "[3~", {0xA300}},
+        {ESC "[3;3~", {0xA300}},
         // Alt wins over Ctrl and Shift.
         {ESC "[1;7A", {0x9800}}, {ESC "[1;8D", {0x9B00}},
         // The keypad centre alone gives nothing.
@@ -226,7 +232,7 @@ TEST(KeyDecoderTest, UnknownAndMalformedSequencesAreDroppedWhole) {
         // Never finished.
         {ESC "[1;5", {}},
         {ESC "[[", {}},
-        {ESC ESC "[", {}},
+        {ESC ESC "[", {0x001B, 0x1A00}},
     });
 }
 
