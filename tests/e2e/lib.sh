@@ -16,6 +16,7 @@ e2e_init() {
         echo "no executable at '$KQVCFG'"
         exit 1
     fi
+    KQVCFG=$(cd "$(dirname "$KQVCFG")" && pwd)/$(basename "$KQVCFG")
     E2E_DIR=$(mktemp -d)
     E2E_SOCKET="$E2E_DIR/tmux.socket"
     E2E_FAILED=0
@@ -39,7 +40,8 @@ e2e_cleanup() {
     rm -rf "$E2E_DIR"
 }
 
-# e2e_start NAME [TERM [COLS ROWS]]: runs kqvcfg in session NAME. A wrapper
+# e2e_start NAME [TERM [COLS ROWS]]: runs kqvcfg in session NAME, in the
+# session's own directory ($E2E_DIR/NAME). A wrapper
 # shell records the terminal modes before and after, prints a marker line
 # before the start, writes the exit status, and keeps the pane open.
 e2e_start() {
@@ -55,7 +57,7 @@ stty -g >'$dir/stty.after'
 mv '$dir/status.tmp' '$dir/status'
 exec sleep 600
 SCRIPT
-    e2e_tmux new-session -d -s "$name" -x "$cols" -y "$rows" \
+    e2e_tmux new-session -d -s "$name" -x "$cols" -y "$rows" -c "$dir" \
         "env TERM=$term LANG=C.UTF-8 sh '$dir/run.sh'"
 }
 

@@ -34,9 +34,31 @@ e2e_send menu Up Up
 e2e_check "menu: Up wraps round to Quit" e2e_wait e2e_highlight_is menu Quit
 e2e_send menu Down
 e2e_check "menu: Down wraps round to Debugging" e2e_wait e2e_highlight_is menu Debugging
+e2e_check "menu: Debugging opens its page, Esc closes it" \
+    e2e_open_and_close menu Debugging "Keyboard Keeper             None"
+e2e_check "menu: Screen opens its page, Esc closes it" \
+    e2e_open_and_close menu Screen "Screen Height               Default"
 e2e_check "menu: select Quit with Down" e2e_select menu Quit
 e2e_send menu Enter
 e2e_check_clean_exit menu
+
+# Saving the defaults: Save, " Save .CFG file ", Enter on the offered name
+# writes KQV.CFG in the current directory, and both windows close.
+e2e_start save
+e2e_wait_main_menu save
+e2e_select save Save
+e2e_send save Enter
+e2e_check "save: Save window opens" e2e_wait e2e_screen_has save " Save .CFG file "
+e2e_send save Enter
+e2e_check "save: name field offers KQV.CFG" e2e_wait e2e_screen_has save "Enter the name of the CFG file to save:"
+e2e_send save Enter
+e2e_check "save: windows close" e2e_wait e2e_screen_lacks save " Save .CFG file "
+cfg="$E2E_DIR/save/KQV.CFG"
+e2e_check "save: file of 158 bytes" [ "$(stat -c %s "$cfg" 2>/dev/null)" = 158 ]
+e2e_check "save: signature and checksum FC70h" \
+    [ "$(head -c 8 "$cfg" 2>/dev/null | od -An -tx1 | tr -d ' \n')" = 4b515643464770fc ]
+e2e_send save Escape
+e2e_check_clean_exit save
 
 # Control keys arrive as keys: no signal, no flow control. Then Esc answers
 # at once.
