@@ -63,21 +63,6 @@ void appendCapability(char* buffer, std::size_t size, const char* name) {
     }
 }
 
-void writeAll(int fd, const char* text) {
-    std::size_t left = std::strlen(text);
-    while (left > 0) {
-        const ssize_t n = ::write(fd, text, left);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
-            return;
-        }
-        text += n;
-        left -= static_cast<std::size_t>(n);
-    }
-}
-
 bool makePipe(int& readEnd, int& writeEnd) {
     int fds[2];
     if (::pipe(fds) != 0) {
@@ -255,12 +240,12 @@ void TerminalConsole::close() {
     open_ = false;
     terminal_signals::disarm();
     if (shownShape_ != -1) {
-        writeAll(outFd_, shapeReset_);
+        terminal_signals::writeAll(outFd_, shapeReset_);
     }
-    writeAll(outFd_, clear_);
+    terminal_signals::writeAll(outFd_, clear_);
     endwin();
     if (!hasAlternateScreen_) {
-        writeAll(outFd_, clear_);
+        terminal_signals::writeAll(outFd_, clear_);
     }
     if (haveOriginal_) {
         ::tcsetattr(inFd_, TCSADRAIN, &original_);
@@ -372,7 +357,7 @@ void TerminalConsole::placeCursor(bool everything) {
             const char* set = tparm(const_cast<char*>(shapeSet_), static_cast<long>(shape), 0L, 0L, 0L, 0L,
                                     0L, 0L, 0L, 0L);
             appendRendered(text, sizeof text, set);
-            writeAll(outFd_, text);
+            terminal_signals::writeAll(outFd_, text);
             shownShape_ = shape;
             terminal_signals::noteShapeChanged();
         }

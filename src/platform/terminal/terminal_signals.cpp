@@ -8,16 +8,6 @@
 
 namespace kqv::platform::terminal_signals {
 
-namespace {
-
-Restore state;
-volatile sig_atomic_t armed = 0;
-volatile sig_atomic_t shapeChanged = 0;
-int wake = -1;
-
-constexpr int endingSignals[] = {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGILL, SIGABRT,
-                                 SIGBUS, SIGFPE, SIGSEGV, SIGSYS, SIGXCPU, SIGXFSZ};
-
 void writeAll(int fd, const char* text) {
     std::size_t left = std::strlen(text);
     while (left > 0) {
@@ -32,6 +22,16 @@ void writeAll(int fd, const char* text) {
         left -= static_cast<std::size_t>(n);
     }
 }
+
+namespace {
+
+Restore state;
+volatile sig_atomic_t armed = 0;
+volatile sig_atomic_t shapeChanged = 0;
+int wake = -1;
+
+constexpr int endingSignals[] = {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGILL, SIGABRT,
+                                 SIGBUS, SIGFPE, SIGSEGV, SIGSYS, SIGXCPU, SIGXFSZ};
 
 void wakeUp() {
     if (wake >= 0) {

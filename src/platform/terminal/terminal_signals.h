@@ -26,6 +26,10 @@ void install(int wakeFd);
 void arm(const Restore& r);
 void disarm();
 
+// Writes the whole text to fd, going on after interruptions; gives up on an
+// error. Safe inside a signal handler.
+void writeAll(int fd, const char* text);
+
 // Once the cursor shape has been changed, restoring resets it.
 void noteShapeChanged();
 
