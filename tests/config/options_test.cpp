@@ -99,6 +99,18 @@ TEST_F(OptionTest, StepsStoreTableValuesInTableOrder) {
          {{"Unsigned,U", 0x55}, {"Decimal,I ", 0x49}, {"Hex,W     ", 0x57}}},
         {&ScreenWindow, "Default Swapping Mode", rec::flagsB, true,
          {{"Off  ", 0x0011}, {"On   ", 0x0031}, {"Smart", 0x0051}}},
+        // Each remaining label steps its own field (flagsA 0040h, flagsB 0051h
+        // by default).
+        {&DebuggingWindow, "Switch DOS PID", rec::flagsA, true, {{"On   ", 0x1040}}},
+        {&ScreenWindow, "Restrict Height changes", rec::flagsA, true, {{"On   ", 0x0044}}},
+        {&ScreenWindow, "Default Output Mode", rec::flagsA, true, {{"Screen", 0x0041}}},
+        {&ScreenWindow, "VGA Palette Saving", rec::flagsA, true, {{"On   ", 0x0840}}},
+        {&ScreenWindow, "EGA/VGA Complete Save", rec::flagsA, true, {{"On   ", 0x0440}}},
+        {&ScreenWindow, "Online Help", rec::flagsA, true, {{"Exclude", 0x0000}}},
+        {&ScreenWindow, "Byte Decoding", rec::flagsB, true, {{"Off  ", 0x0050}}},
+        {&ScreenWindow, "Unassembly Case", rec::flagsB, true, {{"Lower", 0x0053}}},
+        {&ScreenWindow, "Horizontal Register Window", rec::flagsB, true, {{"Open ", 0x0059}}},
+        {&ScreenWindow, "Vertical Register Window", rec::flagsB, true, {{"Close", 0x0041}}},
     };
     for (const Case& c : cases) {
         adoptRecord(defaultRecord);
@@ -180,7 +192,7 @@ TEST_F(OptionTest, AdoptingAForeignRecordShowsWhatItCan) {
     r.setWord(rec::flagsB, 0x0180 | 0x0060 | 0x0008);
     r.bytes[rec::exprLanguage] = 'Z';
     r.bytes[rec::defaultRadix] = 10;
-    r.setWord(rec::screenHeight, 24);
+    r.setWord(rec::screenHeight, 0x0118);
     r.bytes[rec::breakKeyShift] = 0x13;
     for (std::size_t i = 0; i < breakKeyCodeSize; ++i) {
         r.bytes[rec::breakKeyCode + i] = 0xE0;  // a sequence without terminator
@@ -209,6 +221,8 @@ TEST_F(OptionTest, AdoptingAForeignRecordShowsWhatItCan) {
     EXPECT_EQ(workingRecord.word(rec::flagsA), 0x0003);
     step(labelOf(DebuggingWindow, "Expression Language"));
     EXPECT_EQ(workingRecord.byte(rec::exprLanguage), 0x41);
+    step(labelOf(ScreenWindow, "Screen Height"));  // the whole word, high byte too
+    EXPECT_EQ(workingRecord.word(rec::screenHeight), 0);
 }
 
 TEST_F(OptionTest, WriteHexDigits) {
