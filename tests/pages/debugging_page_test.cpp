@@ -83,6 +83,7 @@ TEST_F(DebuggingPageTest, SelectorListsTheVectorsOfTheCurrentBase) {
     vectors.set(0xD9, 0xF000, 0x1060, 0xCF);  // handler is a bare IRET
     vectors.occupy(0xDA);
     vectors.set(0xDB, 0x0000, 0x0010, 0x50);  // segment 0 alone is not null
+    vectors.set(0xDC, 0x0118, 0x0000, 0xCD);  // nor is offset 0 alone
     runPage(0xD8, {key::down, key::enter});
     EXPECT_EQ(currentWindow, &IrqBaseWindow);
     EXPECT_EQ(rowText(selectorRow + 1, 20, 21), "Current Base : INT D8");
@@ -91,8 +92,9 @@ TEST_F(DebuggingPageTest, SelectorListsTheVectorsOfTheCurrentBase) {
     EXPECT_EQ(vectorLine(1), "INT D9  F000:1060 (Unused)");
     EXPECT_EQ(vectorLine(2), "INT DA  F000:10DA         ");
     EXPECT_EQ(vectorLine(3), "INT DB  0000:0010         ");
+    EXPECT_EQ(vectorLine(4), "INT DC  0118:0000         ");
     EXPECT_EQ(vectorLine(7), "INT DF  0000:0000 (Unused)");
-    EXPECT_EQ(vectorsInUse, 2);
+    EXPECT_EQ(vectorsInUse, 3);
     // A null vector's target is never read.
     EXPECT_EQ(vectors.firstByteReads[0xD8], 0);
     EXPECT_EQ(vectors.firstByteReads[0xD9], 1);
@@ -123,6 +125,7 @@ TEST_F(DebuggingPageTest, MovingKeepsTheBaseWithinItsRange) {
         {0xF0, {key::down}, 0xE8},
         {0x40, {key::down}, 0x78},
         {0x05, {key::pgUp}, 0xE8},          // the 16-bit sum wraps high
+        {0xFC, {key::pgDn}, 0xE8},          // and does not wrap past FFh to 04h
         {0x00, {key::up}, 0xE8},
         {0xD8, {key::home, key::end, 'a', key::left, key::tab}, 0xD8},
     };
