@@ -35,13 +35,15 @@ public:
     // read, or -1 on failure.
     virtual std::int32_t read(FileHandle handle, void* buffer, std::uint32_t count) = 0;
 
-    // Writes count bytes; the number written, or -1 on failure.
+    // Writes count bytes; the number written, or -1 on failure. When a
+    // created file is not written in full, it is dropped at once: its
+    // commit fails and the file it was to replace stays as it was.
     virtual std::int32_t write(FileHandle handle, const void* buffer, std::uint32_t count) = 0;
 
     virtual bool seek(FileHandle handle, std::uint32_t offset) = 0;
 
     // Flushes the file to the disk; a created file then takes the place of
-    // the file it replaces.
+    // the file it replaces, or is dropped when that fails.
     virtual bool commit(FileHandle handle) = 0;
 
     // Closes the handle. A created file that was not committed is removed,

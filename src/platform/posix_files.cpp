@@ -27,10 +27,14 @@ constexpr int maxLinkHops = 40;
 constexpr char tempPattern[] = ".kqvcfg-XXXXXX";
 
 // A file being written in place of another: the new file's name and the
-// name it takes on commit.
+// name it takes on commit. Once a write or the commit has failed, the new
+// file is removed at once: the caller may wait for a key in the error box
+// before it closes the handle, and a hang-up or kill then must not leave a
+// partly written file behind.
 struct Replacement {
     FileHandle fd = noFile;
     bool committed = false;
+    bool discarded = false;
     char temp[pathSize] = {};
     char target[pathSize] = {};
 };
@@ -45,6 +49,13 @@ Replacement* findReplacement(FileHandle fd) {
         }
     }
     return nullptr;
+}
+
+void discard(Replacement& r) {
+    if (!r.discarded) {
+        ::unlink(r.temp);
+        r.discarded = true;
+    }
 }
 
 bool copyPath(char* destination, const char* source) {
@@ -174,6 +185,7 @@ public:
         }
         slot->fd = fd;
         slot->committed = false;
+        slot->discarded = false;
         handle = fd;
         return true;
     }
@@ -198,22 +210,13 @@ public:
     }
 
     std::int32_t write(FileHandle handle, const void* buffer, std::uint32_t count) override {
-        const auto* p = static_cast<const char*>(buffer);
-        std::uint32_t done = 0;
-        while (done < count) {
-            const ssize_t n = ::write(handle, p + done, count - done);
-            if (n < 0) {
-                if (errno == EINTR) {
-                    continue;
-                }
-                return done > 0 ? static_cast<std::int32_t>(done) : -1;
+        const std::int32_t n = writeAll(handle, buffer, count);
+        if (n != static_cast<std::int32_t>(count)) {
+            if (Replacement* r = findReplacement(handle)) {
+                discard(*r);
             }
-            if (n == 0) {
-                break;
-            }
-            done += static_cast<std::uint32_t>(n);
         }
-        return static_cast<std::int32_t>(done);
+        return n;
     }
 
     bool seek(FileHandle handle, std::uint32_t offset) override {
@@ -221,14 +224,21 @@ public:
     }
 
     bool commit(FileHandle handle) override {
-        if (fsync(handle) != 0) {
+        Replacement* r = findReplacement(handle);
+        if (r != nullptr && r->discarded) {
             return false;
         }
-        Replacement* r = findReplacement(handle);
+        if (fsync(handle) != 0) {
+            if (r != nullptr) {
+                discard(*r);
+            }
+            return false;
+        }
         if (r == nullptr || r->committed) {
             return true;
         }
         if (::rename(r->temp, r->target) != 0) {
+            discard(*r);
             return false;
         }
         r->committed = true;
@@ -239,7 +249,7 @@ public:
     bool close(FileHandle handle) override {
         if (Replacement* r = findReplacement(handle)) {
             if (!r->committed) {
-                ::unlink(r->temp);
+                discard(*r);
             }
             r->fd = noFile;
         }
@@ -268,6 +278,28 @@ public:
     }
 
 private:
+    // Writes count bytes, going on after interruptions; the number written,
+    // or -1 when nothing could be.
+    static std::int32_t writeAll(FileHandle handle, const void* buffer, std::uint32_t count) {
+        const auto* p = static_cast<const char*>(buffer);
+        std::uint32_t done = 0;
+        while (done < count) {
+            const ssize_t n = ::write(handle, p + done, count - done);
+            if (n < 0) {
+                if (errno == EINTR) {
+                    continue;
+                }
+                return done > 0 ? static_cast<std::int32_t>(done) : -1;
+            }
+            if (n == 0) {
+                break;
+            }
+            done += static_cast<std::uint32_t>(n);
+        }
+        return static_cast<std::int32_t>(done);
+    }
+
+
     // Makes the rename durable. The new file is in place whether or not
     // this succeeds, so a failure here is not reported.
     static void syncDirectory(const char* target) {

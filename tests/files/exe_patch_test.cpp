@@ -76,7 +76,8 @@ protected:
         EXPECT_TRUE(openFileForUpdate(dir.file("x.exe").c_str(), h));
         readerStart(h);
         const bool found = scanExecutable(crc);
-        EXPECT_EQ(readerPosition(), found ? bytes.size() : readerPosition());
+        // Found or not, the scan has delivered every byte of the file once.
+        EXPECT_EQ(readerPosition(), bytes.size());
         closeFile(h);
         return found;
     }

@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -129,6 +131,42 @@ TEST_F(PosixFilesTest, CreatedFileReplacesTheOldOnlyOnCommit) {
     EXPECT_EQ(readBytes(path), fresh) << "no trace of the longer old contents";
     EXPECT_EQ(modeOf(path), 0640u);
     EXPECT_EQ(dir.entries(), std::vector<std::string>{"a.cfg"});
+}
+
+// The program may wait in the error box with the handle still open; the
+// partly written file must already be gone then.
+TEST_F(PosixFilesTest, FailedReplacementIsGoneBeforeItsHandleCloses) {
+    const std::string path = dir.file("a.cfg");
+    writeBytes(path, Bytes(10, 0x11));
+    const Bytes fresh(158, 0x22);
+
+    // The disk fills after 100 bytes.
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto oldHandler = signal(SIGXFSZ, SIG_IGN);
+    FileHandle h = platform::noFile;
+    ASSERT_TRUE(host().create(path.c_str(), h));
+    rlimit small = saved;
+    small.rlim_cur = 100;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const std::int32_t written = host().write(h, fresh.data(), 158);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    signal(SIGXFSZ, oldHandler);
+    EXPECT_EQ(written, 100);
+    EXPECT_EQ(dir.entries(), std::vector<std::string>{"a.cfg"}) << "nothing partly written left while open";
+    EXPECT_FALSE(host().commit(h));
+    EXPECT_TRUE(host().close(h));
+    EXPECT_EQ(readBytes(path), Bytes(10, 0x11));
+
+    // The name turned into a directory before the commit: the rename fails.
+    const std::string gone = dir.file("b.cfg");
+    ASSERT_TRUE(host().create(gone.c_str(), h));
+    EXPECT_EQ(host().write(h, fresh.data(), 158), 158);
+    ASSERT_EQ(mkdir(gone.c_str(), 0755), 0);
+    EXPECT_FALSE(host().commit(h));
+    EXPECT_EQ(dir.entries().size(), 2u) << "only a.cfg and the directory";
+    EXPECT_TRUE(host().close(h));
+    EXPECT_EQ(dir.entries().size(), 2u);
 }
 
 TEST_F(PosixFilesTest, CreateRefusesWhatItMustNotReplace) {
