@@ -1,9 +1,11 @@
 // Bytes the real terminal backend sends (xterm-256color, through a pipe):
-// the first frame of the main menu, and one Down key in it.
+// the first frame of the main menu, and one Down key in it; and how long a
+// lone Esc takes to become the Esc key.
 #include <benchmark/benchmark.h>
 
 #include <array>
 #include <cstring>
+#include <string>
 
 #include "config/binding.h"
 #include "config/record.h"
@@ -124,5 +126,24 @@ void BM_MainMenuDown(benchmark::State& state) {
     state.counters["bytes_per_down"] = keys > 0 ? static_cast<double>(bytes) / static_cast<double>(keys) : 0.0;
 }
 BENCHMARK(BM_MainMenuDown)->Unit(benchmark::kMicrosecond);
+
+// From a lone Esc sent by the terminal to its key code: the wait for the
+// rest of a sequence that never comes.
+void BM_LoneEsc(benchmark::State& state) {
+    PipeTerminal t;
+    if (!t.open(termType)) {
+        state.SkipWithError("cannot open the terminal");
+        return;
+    }
+    const std::string esc = "\x1b";
+    for (auto _ : state) {
+        t.type(esc);
+        if (t.console.readKey() != 0x001B) {
+            state.SkipWithError("a lone Esc did not give the Esc key");
+            return;
+        }
+    }
+}
+BENCHMARK(BM_LoneEsc)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -176,7 +176,7 @@ void KeyDecoder::sequenceByte(std::uint8_t byte) {
         seq_[len_++] = static_cast<char>(byte);
         return;
     }
-    if (state_ == State::csi && byte == '$' && len_ > 0) {
+    if (state_ == State::csi && byte == '$' && len_ > 0 && !odd_ && onlyDigits()) {
         finishCsi(byte);  // rxvt: Shift with a CSI n~ key
         return;
     }
@@ -193,6 +193,15 @@ void KeyDecoder::sequenceByte(std::uint8_t byte) {
     } else {
         finishSs3(byte);
     }
+}
+
+bool KeyDecoder::onlyDigits() const {
+    for (int i = 0; i < len_; ++i) {
+        if (seq_[i] < '0' || seq_[i] > '9') {
+            return false;
+        }
+    }
+    return true;
 }
 
 void KeyDecoder::startUtf8(std::uint8_t lead, bool alt) {

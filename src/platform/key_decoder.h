@@ -62,6 +62,7 @@ private:
     void finishCsi(std::uint8_t final);
     void finishSs3(std::uint8_t final);
     bool parseParams();
+    bool onlyDigits() const;
     bool letterModifier(int& mod) const;
     bool letterKey(std::uint8_t final);
     void tildeKey(int number, int mod);

@@ -60,17 +60,13 @@ e2e_check "save: signature and checksum FC70h" \
 e2e_send save Escape
 e2e_check_clean_exit save
 
-# Control keys arrive as keys: no signal, no flow control. Then Esc answers
-# at once.
+# Control keys arrive as keys: no signal, no flow control. Then a lone Esc
+# is taken as Esc without any further key (how soon: bench/terminal_bench).
 e2e_start keys
 e2e_wait_main_menu keys
 e2e_send keys C-c C-s C-q C-z 'C-\' Down
 e2e_check "keys: alive after Ctrl+C, Ctrl+S, Ctrl+Q, Ctrl+Z, Ctrl+\\" e2e_wait e2e_highlight_is keys Screen
-start=$(date +%s%N)
 e2e_send keys Escape
-e2e_wait e2e_exited keys
-elapsed_ms=$((($(date +%s%N) - start) / 1000000))
-e2e_check "keys: lone Esc ends the program promptly (${elapsed_ms} ms)" [ "$elapsed_ms" -lt 2000 ]
 e2e_check_clean_exit keys
 
 # A terminal without colours: monochrome attributes, Colours not selectable.

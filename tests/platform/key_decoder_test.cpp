@@ -223,6 +223,8 @@ TEST(KeyDecoderTest, UnknownAndMalformedSequencesAreDroppedWhole) {
         {ESC "[[1A" "x", {'x'}},
         {ESC "Oz" "x", {'x'}},
         {ESC "[$x" "y", {'y'}},
+        {ESC "[1;2$y" "x", {'x'}},          // mode reports: '$' is not final
+        {ESC "[?1;2$y" "x", {'x'}},
         {longParams + "x", {'x'}},
         // Cut short by a key that cannot belong to it: that key survives.
         {ESC "[1;" "\x03", {0x0003}},

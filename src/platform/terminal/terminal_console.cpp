@@ -63,6 +63,27 @@ void appendCapability(char* buffer, std::size_t size, const char* name) {
     }
 }
 
+// tparm keeps every string it has parsed, and its output, in storage that it
+// allocates on first use. Each parameterised string that an update may send
+// goes through it once, with wide parameters, so that the storage has its
+// working size before the first frame.
+void primeParameterStrings() {
+    for (const char* name : {"cup", "hpa", "vpa", "cuf", "cub", "cuu", "cud", "ech", "rep", "ich", "dch", "il",
+                             "dl", "csr", "indn", "rin", "setaf", "setab", "setf", "setb"}) {
+        if (const char* s = capability(name)) {
+            tparm(const_cast<char*>(s), 255L, 255L, 0L, 0L, 0L, 0L, 0L, 0L, 0L);
+        }
+    }
+    if (const char* sgr = capability("sgr")) {
+        tparm(const_cast<char*>(sgr), 1L, 1L, 1L, 1L, 1L, 1L, 1L, 1L, 1L);
+    }
+}
+
+void appendShape(char* buffer, std::size_t size, const char* shapeSet, int shape) {
+    appendRendered(buffer, size,
+                   tparm(const_cast<char*>(shapeSet), static_cast<long>(shape), 0L, 0L, 0L, 0L, 0L, 0L, 0L, 0L));
+}
+
 bool makePipe(int& readEnd, int& writeEnd) {
     int fds[2];
     if (::pipe(fds) != 0) {
@@ -174,10 +195,14 @@ bool TerminalConsole::open(std::FILE* in, std::FILE* out, const char* term, bool
     }
     buildGlyphs();
 
-    shapeSet_ = capability("Ss");
-    shapeReset_[0] = 0;
-    if (shapeSet_ != nullptr) {
+    // The cursor shapes are rendered once, here.
+    const char* shapeSet = capability("Ss");
+    hasShapes_ = shapeSet != nullptr;
+    shapeReset_[0] = shapeBlock_[0] = shapeUnderline_[0] = 0;
+    if (hasShapes_) {
         appendCapability(shapeReset_, sizeof shapeReset_, "Se");
+        appendShape(shapeBlock_, sizeof shapeBlock_, shapeSet, blockShape);
+        appendShape(shapeUnderline_, sizeof shapeUnderline_, shapeSet, underlineShape);
     }
 
     // The screen is cleared on the way out, as the video mode set at the
@@ -206,6 +231,17 @@ bool TerminalConsole::open(std::FILE* in, std::FILE* out, const char* term, bool
         def_prog_mode();
         armSignals();
     }
+
+    // Nothing is left to allocate while the program runs: tparm has seen every
+    // string it will be given, and ncurses, which sets up its tables for
+    // matching lines on the first update that is not a full repaint, gets
+    // two updates here, a full one and an empty one.
+    primeParameterStrings();
+    curs_set(0);  // hidden until a frame places it
+    shownVisibility_ = 0;
+    wnoutrefresh(stdscr);
+    doupdate();
+    doupdate();
 
     int rows = 0;
     int cols = 0;
@@ -252,7 +288,7 @@ void TerminalConsole::close() {
     }
     delscreen(screen_);
     screen_ = nullptr;
-    shapeSet_ = nullptr;
+    hasShapes_ = false;
     ::close(wakeRead_);
     ::close(wakeWrite_);
     wakeRead_ = wakeWrite_ = -1;
@@ -321,7 +357,7 @@ void TerminalConsole::placeCursor(bool everything) {
     const CursorState& c = wantedCursor_;
     const bool visible = isVisible(c);
     // Without a cursor-shape capability the block is the "very visible" cursor.
-    const int visibility = !visible ? 0 : (shapeSet_ == nullptr && isBlock(c.shape)) ? 2 : 1;
+    const int visibility = !visible ? 0 : (!hasShapes_ && isBlock(c.shape)) ? 2 : 1;
     if (everything) {
         // The terminal may have been reset meanwhile: send visibility and
         // shape anew (-1 for the shape still means it was never changed).
@@ -352,12 +388,8 @@ void TerminalConsole::placeCursor(bool everything) {
             shownVisibility_ = visibility;
         }
         const int shape = isBlock(c.shape) ? blockShape : underlineShape;
-        if (shapeSet_ != nullptr && shape != shownShape_) {
-            char text[32] = {};
-            const char* set = tparm(const_cast<char*>(shapeSet_), static_cast<long>(shape), 0L, 0L, 0L, 0L,
-                                    0L, 0L, 0L, 0L);
-            appendRendered(text, sizeof text, set);
-            terminal_signals::writeAll(outFd_, text);
+        if (hasShapes_ && shape != shownShape_) {
+            terminal_signals::writeAll(outFd_, shape == blockShape ? shapeBlock_ : shapeUnderline_);
             shownShape_ = shape;
             terminal_signals::noteShapeChanged();
         }

@@ -79,12 +79,14 @@ private:
     bool painted_ = false;
     bool tooSmall_ = false;
 
-    const char* shapeSet_ = nullptr;  // terminfo Ss, or nullptr
+    bool hasShapes_ = false;  // terminfo Ss
     bool hasAlternateScreen_ = false;
     int shownVisibility_ = -1;
     int shownShape_ = -1;
 
     char shapeReset_[32] = {};
+    char shapeBlock_[32] = {};
+    char shapeUnderline_[32] = {};
     char clear_[64] = {};
     char leave_[256] = {};
     char enter_[128] = {};

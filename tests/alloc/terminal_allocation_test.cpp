@@ -1,0 +1,98 @@
+// The real terminal backend allocates nothing once it has shown its first
+// frame. The terminal library allocates through the C functions, so this
+// binary counts those (glibc only, and not under the sanitizers, which own
+// malloc themselves).
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "terminal/pipe_terminal.h"
+
+extern "C" {
+void* __libc_malloc(std::size_t);
+void* __libc_calloc(std::size_t, std::size_t);
+void* __libc_realloc(void*, std::size_t);
+}
+
+namespace {
+bool counting = false;
+long allocations = 0;
+
+void count() {
+    if (counting) {
+        ++allocations;
+    }
+}
+}  // namespace
+
+extern "C" {
+void* malloc(std::size_t n) {
+    count();
+    return __libc_malloc(n);
+}
+void* calloc(std::size_t n, std::size_t size) {
+    count();
+    return __libc_calloc(n, size);
+}
+void* realloc(void* p, std::size_t n) {
+    count();
+    return __libc_realloc(p, n);
+}
+}
+
+namespace kqv::test {
+namespace {
+
+using Frame = std::array<std::uint8_t, platform::videoBytes>;
+
+void put(Frame& f, int row, int col, std::uint8_t ch, std::uint8_t attr) {
+    f[(row * 80 + col) * 2] = ch;
+    f[(row * 80 + col) * 2 + 1] = attr;
+}
+
+TEST(TerminalAllocation, NoneAfterTheFirstFrame) {
+    for (const char* term : {"xterm-256color", "linux", "vt100"}) {
+        SCOPED_TRACE(term);
+        PipeTerminal t;
+        ASSERT_TRUE(t.open(term));
+        Frame f{};
+        for (int i = 0; i < platform::screenCols * platform::screenRows; ++i) {
+            put(f, i / 80, i % 80, 0xB0, 0x07);
+        }
+        const platform::CursorState hidden{25, 0, 0x0607};
+        t.console.present(f.data(), hidden);
+        const std::string keys = "\x1b[1;5Aq\xc3\xa9";
+        t.type(keys);
+
+        allocations = 0;
+        counting = true;
+        // Changed cells, the cursor shown in both shapes and hidden again,
+        // keys read and decoded.
+        const std::uint8_t styles[] = {0x40, 0x70, 0x71, 0x0F, 0x1E, 0x01, 0x08, 0x9F, 0xCC};
+        for (int i = 0; i < 9; ++i) {
+            put(f, 1 + i, 1 + i, static_cast<std::uint8_t>('a' + i), styles[i]);
+        }
+        t.console.present(f.data(), hidden);
+        put(f, 12, 40, 0xDB, 0x1E);
+        t.console.present(f.data(), {12, 41, 0x0607});
+        t.console.present(f.data(), {12, 42, 0x0307});
+        t.console.present(f.data(), hidden);
+        std::uint16_t read[3];
+        for (auto& k : read) {
+            k = t.console.readKey();
+        }
+        counting = false;
+
+        EXPECT_EQ(allocations, 0);
+        EXPECT_EQ(read[0], 0x8D00);
+        EXPECT_EQ(read[1], 'q');
+        EXPECT_EQ(read[2], 0x82);
+        EXPECT_FALSE(t.drain().empty());
+    }
+}
+
+}  // namespace
+}  // namespace kqv::test
