@@ -42,6 +42,8 @@ std::uint16_t recordChecksum(const ConfigRecord& r) {
     return value;
 }
 
+void storeChecksum(ConfigRecord& r) { r.setWord(rec::checksum, recordChecksum(r)); }
+
 bool validateRecord(const ConfigRecord& r) {
     if (!std::equal(r.bytes.begin(), r.bytes.begin() + rec::signatureSize, rec::signatureText)) {
         return false;

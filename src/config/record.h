@@ -64,4 +64,8 @@ extern ConfigRecord workingRecord;
 std::uint16_t recordChecksum(const ConfigRecord& r);
 bool validateRecord(const ConfigRecord& r);
 
+// Stores the record's checksum in its own checksum field: done before the
+// record is written out, and kept even when the write fails.
+void storeChecksum(ConfigRecord& r);
+
 }  // namespace kqv

@@ -84,7 +84,7 @@ void saveConfigFile() {
         return;
     }
     copyString(editBuffer, saveNameField);
-    workingRecord.setWord(rec::checksum, recordChecksum(workingRecord));
+    storeChecksum(workingRecord);
     FileHandle handle = platform::noFile;
     if (!createFile(saveNameField, handle)) {
         return;

@@ -79,7 +79,7 @@ void patchExecutable() {
         return;
     }
     copyString(editBuffer, exeNameField);
-    workingRecord.setWord(rec::checksum, recordChecksum(workingRecord));
+    storeChecksum(workingRecord);
     FileHandle handle = platform::noFile;
     if (!openFileForUpdate(exeNameField, handle)) {
         return;

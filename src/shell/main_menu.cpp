@@ -39,7 +39,6 @@ ItemRec mainItems[mainItemCount];
 
 WindowRec MainWindow{0, 0, 12, 11, mainItems, nullptr};
 
-// Index of the Colours entry, which monochrome start-up makes unselectable.
 ItemRec& coloursMenuItem() { return mainItems[2]; }
 
 void resetMainMenu() {

@@ -21,8 +21,6 @@ namespace kqv {
 
 char exePath[exePathSize] = {};
 
-ItemRec& coloursMenuItem();
-void resetMainMenu();
 
 void findOwnDirectory(char* destination) {
     destination[0] = 0;

@@ -14,6 +14,10 @@ extern char exePath[exePathSize];
 
 extern WindowRec MainWindow;
 
+// The main menu's Colours entry, which monochrome output makes unselectable.
+ItemRec& coloursMenuItem();
+void resetMainMenu();
+
 void findOwnDirectory(char* destination);
 void setUpVideo();
 [[noreturn]] void exitProgram();
