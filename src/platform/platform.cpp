@@ -1,11 +1,13 @@
 #include "platform/console.h"
 #include "platform/own_path.h"
+#include "platform/scan_codes.h"
 
 namespace kqv::platform {
 
 namespace {
 Console* currentConsole = nullptr;
 OwnPath* currentOwnPath = nullptr;
+ScanCodeSource* currentScanCodes = nullptr;
 }  // namespace
 
 Console& console() { return *currentConsole; }
@@ -13,5 +15,8 @@ void setConsole(Console& c) { currentConsole = &c; }
 
 OwnPath& ownPath() { return *currentOwnPath; }
 void setOwnPath(OwnPath& p) { currentOwnPath = &p; }
+
+ScanCodeSource& scanCodes() { return *currentScanCodes; }
+void setScanCodes(ScanCodeSource& s) { currentScanCodes = &s; }
 
 }  // namespace kqv::platform
