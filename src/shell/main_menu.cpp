@@ -1,7 +1,10 @@
 #include "shell/startup.h"
 
 #include "files/config_file.h"
+#include "pages/colours_page.h"
 #include "pages/debugging_page.h"
+#include "pages/defaults_page.h"
+#include "pages/directory_page.h"
 #include "pages/screen_page.h"
 
 namespace kqv {
@@ -13,6 +16,7 @@ void openDebuggingPage() { openWindow(DebuggingWindow); }
 void openScreenPage() { openWindow(ScreenWindow); }
 void openLoadWindow() { openWindow(LoadWindow); }
 void openSaveWindow() { openWindow(SaveWindow); }
+void openDefaultsWindow() { openWindow(DefaultsWindow); }
 
 constexpr std::uint16_t sel = itemFlag::selectable;
 
@@ -21,11 +25,11 @@ constexpr std::uint16_t sel = itemFlag::selectable;
 constexpr ItemRec initialMainItems[] = {
     {sel, 1, 1, 20, "Debugging   ", openDebuggingPage, 0},
     {sel, 1, 2, 20, "Screen      ", openScreenPage, 0},
-    {sel, 1, 3, 20, "Colours     ", nullptr, 0},
+    {sel, 1, 3, 20, "Colours     ", openColoursPage, 0},
     {sel, 1, 4, 20, "Keys        ", nullptr, 0},
-    {sel, 1, 5, 20, "Directory   ", nullptr, 0},
+    {sel, 1, 5, 20, "Directory   ", openDirectoryPage, 0},
     {itemFlag::separator, 0, 6, 20, nullptr, nullptr, 0},
-    {sel, 1, 7, 20, "Defaults    ", nullptr, 0},
+    {sel, 1, 7, 20, "Defaults    ", openDefaultsWindow, 0},
     {sel, 1, 8, 20, "Load        ", openLoadWindow, 0},
     {sel, 1, 9, 20, "Save        ", openSaveWindow, 0},
     {sel, 1, 10, 20, "Quit        ", quitHandler, 0},

@@ -9,7 +9,10 @@
 #include "files/exe_patch.h"
 #include "files/file_access.h"
 #include "keys/keys_window.h"
+#include "pages/colours_page.h"
 #include "pages/debugging_page.h"
+#include "pages/defaults_page.h"
+#include "pages/directory_page.h"
 #include "pages/irq_base_selector.h"
 #include "pages/screen_page.h"
 #include "platform/console.h"
@@ -73,6 +76,9 @@ void resetProgramState() {
     resetScreenPage();
     resetDebuggingPage();
     resetIrqBaseSelector();
+    resetColoursPage();
+    resetDirectoryPage();
+    resetDefaultsPage();
     resetKeysWindow();
     std::memset(exePath, 0, sizeof exePath);
 }

@@ -100,7 +100,9 @@ int fittingLength(const char* initial) {
 
 void showField(const WindowRec& w, const ItemRec& field) {
     moveTo(field.row, field.col);
-    drawText(highlightEntry, editBuffer);
+    // The text may come from outside (a file name, a stored directory): its
+    // bytes are shown as glyphs, never taken as attribute or fill codes.
+    drawPlain(highlightEntry, editBuffer, editEnd, field.width);
     // A text longer than the rest of the row runs on to the next row, and
     // so does the cursor that follows it.
     const unsigned col = w.col + field.col + editPos;

@@ -23,7 +23,7 @@ constexpr std::uint8_t backgroundAttr = 0x07;
 constexpr std::uint8_t titleAttr = 0x70;
 
 // Every cell write goes through here; cells past the buffer are dropped.
-void putCell(unsigned offset, std::uint8_t ch, std::uint8_t attr) {
+void storeCell(unsigned offset, std::uint8_t ch, std::uint8_t attr) {
     if (offset + 1 < video.size()) {
         video[offset] = ch;
         video[offset + 1] = attr;
@@ -82,24 +82,38 @@ void drawText(int entry, AttrText text) {
             attr = Palette[n % Palette.size()];
         } else if (c == fillCode) {
             for (; remaining > 0; --remaining, pos += 2) {
-                putCell(pos, ' ', attr);
+                storeCell(pos, ' ', attr);
             }
         } else {
-            putCell(pos, c, attr);
+            storeCell(pos, c, attr);
             pos += 2;
             --remaining;
         }
     }
 }
 
+void drawPlain(int entry, const char* text, std::size_t length, std::size_t width) {
+    const std::uint8_t attr = Palette[static_cast<std::size_t>(entry) % Palette.size()];
+    unsigned pos = drawCursor;
+    for (std::size_t i = 0; i < length || i < width; ++i, pos += 2) {
+        storeCell(pos, i < length ? static_cast<std::uint8_t>(text[i]) : ' ', attr);
+    }
+}
+
+void putCell(unsigned row, unsigned col, std::uint8_t ch, std::uint8_t attr) {
+    if (row < platform::screenRows && col < platform::screenCols) {
+        storeCell(row * 160 + col * 2, ch, attr);
+    }
+}
+
 void clearScreen() {
     for (unsigned offset = 0; offset < 24 * 160; offset += 2) {
-        putCell(offset, backgroundChar, backgroundAttr);
+        storeCell(offset, backgroundChar, backgroundAttr);
     }
     const std::size_t titleLen = std::strlen(titleText);
     for (unsigned col = 0; col < 80; ++col) {
         const char ch = col < titleLen ? titleText[col] : ' ';
-        putCell(24 * 160 + col * 2, static_cast<std::uint8_t>(ch), titleAttr);
+        storeCell(24 * 160 + col * 2, static_cast<std::uint8_t>(ch), titleAttr);
     }
 }
 

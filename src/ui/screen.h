@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 #include "platform/console.h"
@@ -41,6 +42,12 @@ void moveTo(unsigned row, unsigned col);
 void waitRetrace();
 void drawText(int entry, AttrText text);
 void clearScreen();
+// Draws length bytes of text as they are, attribute codes shown as their
+// glyphs, then blanks up to width; from drawCursor, in one Palette entry.
+void drawPlain(int entry, const char* text, std::size_t length, std::size_t width);
+// Writes one character and attribute straight into the buffer, not through
+// the Palette; a cell outside the screen is dropped.
+void putCell(unsigned row, unsigned col, std::uint8_t ch, std::uint8_t attr);
 KeyCode readKey();
 void setCursorPos(std::uint8_t row, std::uint8_t col);
 void setCursorShape(std::uint8_t mode);

@@ -1,0 +1,97 @@
+#include "pages/directory_page.h"
+
+#include <algorithm>
+#include <cstring>
+#include <iterator>
+
+#include "config/record.h"
+#include "shell/strings.h"
+#include "ui/editor.h"
+
+namespace kqv {
+
+namespace {
+
+// The longest text the field takes into the editor. With an appended
+// backslash and the terminator it still fits the 64-byte field, whatever
+// the editor leaves of it. A longer or unterminated field (another tool may
+// write one) is offered cut to this length.
+constexpr std::size_t longestDir = rec::installDirSize - 2;
+
+char* installDir() { return reinterpret_cast<char*>(&workingRecord.bytes[rec::installDir]); }
+
+// The field as the window draws it when the stored text cannot be drawn
+// safely: cut, terminated, attribute codes blanked. The editor draws over it
+// at once.
+char shownDir[longestDir + 1] = {};
+char initialDir[longestDir + 1] = {};
+
+constexpr ItemRec initialDirectoryItems[] = {
+    {0, 1, 1, 60, "   Enter the path where KQV.EXE is installed (optional)", nullptr, 0},
+    {itemFlag::selectable | itemFlag::autoRun, 1, 3, 60, nullptr, editInstallDir, 0},
+    endItem,
+};
+
+ItemRec directoryItems[std::size(initialDirectoryItems)];
+ItemRec& directoryField() { return directoryItems[1]; }
+
+// Copies at most longestDir characters of the field, terminated.
+void copyCut(char* destination) {
+    const char* field = installDir();
+    std::size_t n = 0;
+    while (n < longestDir && field[n] != 0) {
+        destination[n] = field[n];
+        ++n;
+    }
+    destination[n] = 0;
+}
+
+// The stored text ends within the editor's reach and holds no attribute
+// switch, which would take its terminator as an argument.
+bool drawsSafely() {
+    const char* field = installDir();
+    const void* end = std::memchr(field, 0, longestDir + 1);
+    return end != nullptr &&
+           std::memchr(field, attrSwitch, static_cast<std::size_t>(static_cast<const char*>(end) - field)) ==
+               nullptr;
+}
+
+}  // namespace
+
+WindowRec DirectoryWindow{14, 5, 60, 5, directoryItems, nullptr};
+
+void openDirectoryPage() {
+    if (drawsSafely()) {
+        directoryField().text = installDir();
+    } else {
+        copyCut(shownDir);
+        std::replace(std::begin(shownDir), std::end(shownDir), static_cast<char>(attrSwitch), ' ');
+        std::replace(std::begin(shownDir), std::end(shownDir), static_cast<char>(fillCode), ' ');
+        directoryField().text = shownDir;
+    }
+    openWindow(DirectoryWindow);
+}
+
+void editInstallDir() {
+    copyCut(initialDir);
+    if (!editLine(initialDir)) {
+        popWindow();
+        return;
+    }
+    char* field = installDir();
+    char* end = copyString(editBuffer, field) - 1;
+    if (end != field && end[-1] != '\\') {
+        end[0] = '\\';
+        end[1] = 0;
+    }
+}
+
+void resetDirectoryPage() {
+    std::copy(std::begin(initialDirectoryItems), std::end(initialDirectoryItems), directoryItems);
+    directoryField().text = installDir();
+    DirectoryWindow.current = nullptr;
+    std::memset(shownDir, 0, sizeof shownDir);
+    std::memset(initialDir, 0, sizeof initialDir);
+}
+
+}  // namespace kqv
