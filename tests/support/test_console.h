@@ -27,6 +27,7 @@ public:
     platform::CursorState cursor{};
     int keysRead = 0;
     int presents = 0;
+    int retraces = 0;
 
     void script(std::initializer_list<std::uint16_t> ks) { keys.insert(keys.end(), ks); }
     void type(const std::string& text) {
@@ -52,6 +53,7 @@ public:
         ++keysRead;
         return k;
     }
+    void retrace() override { ++retraces; }
     [[noreturn]] void endProgram() override { throw RunEnded{true}; }
 };
 
