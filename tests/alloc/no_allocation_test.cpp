@@ -126,5 +126,25 @@ TEST(NoAllocation, SaveLoadAndPatch) {
     rmdir(dir);
 }
 
+TEST(NoAllocation, ColoursDirectoryAndDefaults) {
+    using namespace key;
+    static const std::uint16_t script[] = {
+        down, down, enter,                         // Colours
+        enter, left, down, down, right, enter,     // pick Normal Text
+        down, enter, up, esc,                      // pick Border, undo
+        up, up, enter, esc,                        // Reset Default Colours, close
+        down, down, enter,                         // Directory
+        'C', ':', '\\', 'K', enter,
+        down, enter, enter,                        // Defaults, Yes
+        up, up, esc,                               // main menu: leave
+    };
+    SilentConsole console;
+    console.next = std::begin(script);
+    console.end = std::end(script);
+    EXPECT_TRUE(runCounted(console));
+    EXPECT_EQ(console.next, console.end);
+    EXPECT_EQ(allocations, 0);
+}
+
 }  // namespace
 }  // namespace kqv::test

@@ -157,15 +157,6 @@ Screen expectedGrid(const ConfigRecord& r, int b, int f) {
 
 class ColoursPageTest : public FilesProgramTest {
 protected:
-    // Start-up with record r in place of the defaults.
-    void runWith(const ConfigRecord& r) {
-        runPart([&] {
-            setUpVideo();
-            adoptRecord(r);
-            pushWindow(MainWindow);
-            runMenu();
-        });
-    }
     // From the main menu to the Colours page.
     void openPage() { console.script({key::down, key::down, key::enter}); }
 

@@ -4,7 +4,10 @@
 #include <cstdint>
 #include <string>
 
+#include "config/binding.h"
+#include "config/record.h"
 #include "shell/startup.h"
+#include "shell/strings.h"
 #include "support/test_console.h"
 #include "ui/screen.h"
 
@@ -30,6 +33,20 @@ protected:
         } catch (const RunEnded& e) {
             exited = e.programExited;
         }
+    }
+
+    // Runs the program as run() does, with record r in place of the
+    // defaults, as if it had been loaded before the first key.
+    void runWith(const ConfigRecord& r) {
+        runPart([&] {
+            findOwnDirectory(exePath);
+            appendString(exePath, exeName);
+            setUpVideo();
+            adoptRecord(r);
+            pushWindow(MainWindow);
+            runMenu();
+            exitProgram();
+        });
     }
 
     // Runs a piece of the program (a handler, a loop) the same way.
