@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# The Colours page, the Directory window and a save, in a real terminal.
+set -u
+. "$(dirname "$0")/lib.sh"
+e2e_init "$1"
+
+# Row 21 of the preview ("Kestrelscope.  Version 1.00") is Normal Text; its
+# colours, as tmux reports them.
+row21_on_blue() {
+    e2e_row pages 21 -e | grep -qE $'\e\\[([0-9;]*;)?44(;[0-9;]*)?m'
+}
+
+e2e_start pages
+e2e_wait_main_menu pages
+e2e_select pages Colours
+e2e_send pages Enter
+e2e_check "colours: class list over the preview" e2e_wait e2e_screen_has pages "Reset Default Colours"
+e2e_check "colours: preview shown" e2e_wait e2e_row_has pages 21 "Kestrelscope.  Version 1.00"
+e2e_check "colours: Normal Text starts on black" eval '! row21_on_blue'
+e2e_send pages Enter
+e2e_check "colours: picker grid shown" e2e_wait e2e_row_has pages 1 "│    x  x  x  x  x  x  x │"
+e2e_send pages Right
+e2e_check "colours: one Right gives Normal Text a blue background" e2e_wait row21_on_blue
+e2e_send pages Enter
+e2e_check "colours: back to the class list" e2e_wait e2e_screen_has pages "Reset Default Colours"
+e2e_send pages Escape
+e2e_check "colours: page closed" e2e_wait e2e_screen_lacks pages "Reset Default Colours"
+
+e2e_select pages Directory
+e2e_send pages Enter
+e2e_check "directory: window opens" e2e_wait e2e_screen_has pages "Enter the path where KQV.EXE is installed"
+e2e_send pages -l 'C:\KQV'
+e2e_check "directory: typed text shown" e2e_wait e2e_screen_has pages 'C:\KQV'
+e2e_send pages Enter
+e2e_check "directory: window closes" e2e_wait e2e_screen_lacks pages "Enter the path where"
+
+e2e_select pages Save
+e2e_send pages Enter
+e2e_wait e2e_screen_has pages " Save .CFG file "
+e2e_send pages Enter
+e2e_wait e2e_screen_has pages "Enter the name of the CFG file to save:"
+e2e_send pages Enter
+cfg="$E2E_DIR/pages/KQV.CFG"
+e2e_check "save: file written" e2e_wait [ -f "$cfg" ]
+e2e_check "save: Normal Text stored as 17h" [ "$(od -An -tx1 -j17 -N1 "$cfg" | tr -d ' ')" = 17 ]
+e2e_check "save: directory stored with its backslash" \
+    [ "$(od -An -tx1 -j42 -N8 "$cfg" | tr -d ' ')" = 433a5c4b51565c00 ]
+e2e_send pages Escape
+e2e_check_clean_exit pages
+
+[ "$E2E_FAILED" = 0 ] || e2e_dump pages
+exit "$E2E_FAILED"
