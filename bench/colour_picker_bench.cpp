@@ -1,0 +1,103 @@
+// Bytes the real terminal backend sends (xterm-256color, through a pipe) for
+// one step of the colour picker: the grid and the box are drawn again in
+// full, and only the cells that changed may reach the terminal.
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <cstring>
+
+#include "config/binding.h"
+#include "config/record.h"
+#include "pages/colours_page.h"
+#include "shell/startup.h"
+#include "terminal/pipe_terminal.h"
+#include "ui/screen.h"
+#include "ui/window.h"
+
+namespace {
+
+using kqv::test::PipeTerminal;
+using Frame = std::array<std::uint8_t, kqv::platform::videoBytes>;
+
+constexpr char right[] = "\x1b[C";
+constexpr char enter[] = "\r";
+
+// The changed cells of a step, and the most they may cost: each cell's glyph,
+// a cursor move and colours per run, the attribute reset at the end.
+struct Changed {
+    int cells = 0;
+    int runs = 0;
+    long bound = 16;
+};
+
+Changed changedCells(const Frame& before, const Frame& after) {
+    Changed c;
+    bool inRun = false;
+    for (int i = 0; i < kqv::platform::screenCols * kqv::platform::screenRows; ++i) {
+        const bool changed = std::memcmp(&before[i * 2], &after[i * 2], 2) != 0;
+        if (i % kqv::platform::screenCols == 0) {
+            inRun = false;
+        }
+        if (changed) {
+            ++c.cells;
+            c.bound += after[i * 2] < 0x80 ? 1 : 3;
+            if (!inRun) {
+                ++c.runs;
+                c.bound += 8 + 20;
+            }
+        }
+        inRun = changed;
+    }
+    return c;
+}
+
+void BM_ColourPickerStep(benchmark::State& state) {
+    PipeTerminal t;
+    if (!t.open("xterm-256color")) {
+        state.SkipWithError("cannot open the terminal");
+        return;
+    }
+    kqv::platform::setConsole(t.console);
+    kqv::resetProgramState();
+    kqv::setUpVideo();
+    kqv::adoptRecord(kqv::defaultRecord);
+    kqv::pushWindow(kqv::MainWindow);
+    kqv::pushWindow(kqv::ColoursWindow);
+    // The grid is on the terminal, the box on the class's attribute.
+    const auto entry = static_cast<std::uint8_t>(state.range(0));
+    t.type(enter);
+    kqv::pickColour(entry);
+    t.drain();
+
+    long bytes = 0;
+    long steps = 0;
+    Changed changed;
+    for (auto _ : state) {
+        Frame before;
+        std::memcpy(before.data(), kqv::video.data(), before.size());
+        // The picker opens on the screen as it is (nothing to send), then one
+        // Right redraws the grid and the box and waits again.
+        t.type(right);
+        t.type(enter);
+        kqv::pickColour(entry);
+        Frame after;
+        std::memcpy(after.data(), kqv::video.data(), after.size());
+        changed = changedCells(before, after);
+        const long sent = static_cast<long>(t.drain().size());
+        if (sent > changed.bound) {
+            state.SkipWithError("a picker step sent more than its changed cells");
+            return;
+        }
+        bytes += sent;
+        ++steps;
+    }
+    state.counters["bytes_per_step"] = steps > 0 ? static_cast<double>(bytes) / static_cast<double>(steps) : 0.0;
+    state.counters["changed_cells"] = changed.cells;
+    state.counters["changed_runs"] = changed.runs;
+    state.counters["bound"] = static_cast<double>(changed.bound);
+    state.counters["full_screen_cells"] = kqv::platform::screenCols * kqv::platform::screenRows;
+}
+// Normal Text, which most of the mock-up uses, and Help Topic Link (3 cells).
+BENCHMARK(BM_ColourPickerStep)->Arg(0)->Arg(11)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
