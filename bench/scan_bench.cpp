@@ -13,7 +13,7 @@
 
 #include "files/byte_reader.h"
 #include "files/crc16.h"
-#include "files/exe_patch.h"
+#include "files/record_files.h"
 #include "platform/files.h"
 
 namespace {

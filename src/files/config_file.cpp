@@ -5,7 +5,7 @@
 
 #include "config/binding.h"
 #include "files/exe_patch.h"
-#include "files/file_access.h"
+#include "files/record_files.h"
 #include "shell/strings.h"
 
 namespace kqv {
@@ -60,22 +60,9 @@ void loadConfigFile() {
         return;
     }
     copyString(editBuffer, loadNameField);
-    FileHandle handle = platform::noFile;
-    if (!openFileForUpdate(loadNameField, handle)) {
-        return;
+    if (readConfigFile(loadNameField, scratchRecord)) {
+        adoptRecord(scratchRecord);
     }
-    if (!readExact(handle, scratchRecord.bytes.data(), recordSize)) {
-        closeFile(handle);
-        return;
-    }
-    if (!closeFile(handle)) {
-        return;
-    }
-    if (!validateRecord(scratchRecord)) {
-        showErrorBox(invalidCfgMessage);
-        return;
-    }
-    adoptRecord(scratchRecord);
 }
 
 void saveConfigFile() {
@@ -84,18 +71,7 @@ void saveConfigFile() {
         return;
     }
     copyString(editBuffer, saveNameField);
-    storeChecksum(workingRecord);
-    FileHandle handle = platform::noFile;
-    if (!createFile(saveNameField, handle)) {
-        return;
-    }
-    // The new contents replace the old file only once they are complete
-    // and on the disk; closing an uncommitted file leaves the old one.
-    if (!writeExact(handle, workingRecord.bytes.data(), recordSize) || !commitFile(handle)) {
-        closeFile(handle);
-        return;
-    }
-    if (!closeFile(handle)) {
+    if (!writeConfigFile(saveNameField, workingRecord)) {
         return;
     }
     popWindow();

@@ -1,7 +1,5 @@
 #include "files/file_access.h"
 
-#include <iterator>
-
 namespace kqv {
 
 static_assert(sizeof openMessage == messageLength + 1);
@@ -13,31 +11,31 @@ static_assert(sizeof modifiedMessage == messageLength + 1);
 
 namespace {
 
-void closeErrorBox() { popWindow(); }
-
-constexpr ItemRec initialErrorItems[] = {
-    {0, 1, 1, 10, "         !! Error !!        ", nullptr, 0},
-    {0, 1, 2, 10, nullptr, nullptr, 0},
-    {itemFlag::selectable, 12, 5, 5, "  Ok  ", closeErrorBox, 0},
-    endItem,
-};
-ItemRec errorItems[std::size(initialErrorItems)];
-ItemRec& messageItem = errorItems[1];
+FileMessageSink messageSink = nullptr;
 
 platform::Files& host() { return platform::files(); }
 
 }  // namespace
 
-WindowRec ErrorWindow{25, 8, 30, 7, errorItems, nullptr};
+void setFileMessageSink(FileMessageSink sink) { messageSink = sink; }
 
-void showErrorBox(AttrText message) {
-    messageItem.text = message;
-    openWindow(ErrorWindow);
+void reportFileMessage(const char* message) {
+    if (messageSink != nullptr) {
+        messageSink(message);
+    }
 }
 
 bool openFileForUpdate(const char* name, FileHandle& handle) {
     if (!host().openForUpdate(name, handle)) {
-        showErrorBox(openMessage);
+        reportFileMessage(openMessage);
+        return false;
+    }
+    return true;
+}
+
+bool openFileForRead(const char* name, FileHandle& handle) {
+    if (!host().openForRead(name, handle)) {
+        reportFileMessage(openMessage);
         return false;
     }
     return true;
@@ -45,7 +43,7 @@ bool openFileForUpdate(const char* name, FileHandle& handle) {
 
 bool createFile(const char* name, FileHandle& handle) {
     if (!host().create(name, handle)) {
-        showErrorBox(createMessage);
+        reportFileMessage(createMessage);
         return false;
     }
     return true;
@@ -53,7 +51,7 @@ bool createFile(const char* name, FileHandle& handle) {
 
 bool readExact(FileHandle handle, void* buffer, std::uint16_t count) {
     if (host().read(handle, buffer, count) != count) {
-        showErrorBox(readMessage);
+        reportFileMessage(readMessage);
         return false;
     }
     return true;
@@ -61,7 +59,7 @@ bool readExact(FileHandle handle, void* buffer, std::uint16_t count) {
 
 bool writeExact(FileHandle handle, const void* buffer, std::uint16_t count) {
     if (host().write(handle, buffer, count) != count) {
-        showErrorBox(writeMessage);
+        reportFileMessage(writeMessage);
         return false;
     }
     return true;
@@ -82,7 +80,7 @@ bool seekFromStart(FileHandle handle, std::uint32_t offset) { return host().seek
 
 bool getFileStamp(FileHandle handle, FileStamp& stamp) {
     if (!host().getStamp(handle, stamp)) {
-        showErrorBox(readMessage);
+        reportFileMessage(readMessage);
         return false;
     }
     return true;
@@ -90,7 +88,7 @@ bool getFileStamp(FileHandle handle, FileStamp& stamp) {
 
 bool setFileStamp(FileHandle handle, const FileStamp& stamp) {
     if (!host().setStamp(handle, stamp)) {
-        showErrorBox(writeMessage);
+        reportFileMessage(writeMessage);
         return false;
     }
     return true;
@@ -98,17 +96,10 @@ bool setFileStamp(FileHandle handle, const FileStamp& stamp) {
 
 bool commitFile(FileHandle handle) {
     if (!host().commit(handle)) {
-        showErrorBox(writeMessage);
+        reportFileMessage(writeMessage);
         return false;
     }
     return true;
-}
-
-void resetFileAccess() {
-    for (std::size_t i = 0; i < std::size(initialErrorItems); ++i) {
-        errorItems[i] = initialErrorItems[i];
-    }
-    ErrorWindow.current = nullptr;
 }
 
 }  // namespace kqv

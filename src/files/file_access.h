@@ -3,7 +3,6 @@
 #include <cstdint>
 
 #include "platform/files.h"
-#include "ui/window.h"
 
 namespace kqv {
 
@@ -19,14 +18,17 @@ constexpr char writeMessage[] = "         Write Error.       ";
 constexpr char invalidCfgMessage[] = "    Invalid KQV CFG file.   ";
 constexpr char modifiedMessage[] = " KQV.EXE has been modified. ";
 
-extern WindowRec ErrorWindow;
+// Where a file routine's message goes before the routine reports failure:
+// the error box in the full-screen program, standard error on the command
+// line. Until one is set, messages are dropped.
+using FileMessageSink = void (*)(const char* message);
+void setFileMessageSink(FileMessageSink sink);
+void reportFileMessage(const char* message);
 
-// Shows message in the error box until Enter on "  Ok  " or Esc closes it.
-void showErrorBox(AttrText message);
-
-// The file-access routines. Those with a message show it in the error box
-// themselves before they report failure.
+// The file-access routines. Those with a message report it themselves
+// before they report failure.
 bool openFileForUpdate(const char* name, FileHandle& handle);
+bool openFileForRead(const char* name, FileHandle& handle);
 bool createFile(const char* name, FileHandle& handle);
 bool readExact(FileHandle handle, void* buffer, std::uint16_t count);
 bool writeExact(FileHandle handle, const void* buffer, std::uint16_t count);
@@ -36,9 +38,7 @@ bool seekFromStart(FileHandle handle, std::uint32_t offset);
 bool getFileStamp(FileHandle handle, FileStamp& stamp);
 bool setFileStamp(FileHandle handle, const FileStamp& stamp);
 // Puts a created file in place of the file it replaces; until then the old
-// file is untouched. Shows the write message on failure.
+// file is untouched. Reports the write message on failure.
 bool commitFile(FileHandle handle);
-
-void resetFileAccess();
 
 }  // namespace kqv

@@ -25,6 +25,10 @@ public:
     // whoever runs the program; so is anything that is not a regular file.
     virtual bool openForUpdate(const char* name, FileHandle& handle) = 0;
 
+    // Opens an existing regular file for reading only; the file is never
+    // written through the handle.
+    virtual bool openForRead(const char* name, FileHandle& handle) = 0;
+
     // Starts replacing the named file: the handle writes a new file in the
     // same directory, which takes the name's place only on commit. A name
     // that is a symbolic link has the file it leads to replaced. An existing

@@ -121,27 +121,36 @@ mode_t newFileMode() {
     return 0666 & ~mask;
 }
 
+// Opens an existing regular file (and, for update, a writable one).
+bool openRegular(const char* name, int access, bool forUpdate, FileHandle& handle) {
+    struct stat st {};
+    if (stat(name, &st) != 0 || !S_ISREG(st.st_mode) || (forUpdate && !writable(st))) {
+        return false;
+    }
+    // Not blocking on open: the file could have been swapped for a pipe
+    // since the check.
+    const int fd = ::open(name, access | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        return false;
+    }
+    const int flags = fcntl(fd, F_GETFL);
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || (forUpdate && !writable(st)) || flags < 0 ||
+        fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        ::close(fd);
+        return false;
+    }
+    handle = fd;
+    return true;
+}
+
 class PosixFiles final : public Files {
 public:
     bool openForUpdate(const char* name, FileHandle& handle) override {
-        struct stat st {};
-        if (stat(name, &st) != 0 || !S_ISREG(st.st_mode) || !writable(st)) {
-            return false;
-        }
-        // Not blocking on open: the file could have been swapped for a pipe
-        // since the check.
-        const int fd = ::open(name, O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
-        if (fd < 0) {
-            return false;
-        }
-        const int flags = fcntl(fd, F_GETFL);
-        if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || !writable(st) || flags < 0 ||
-            fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
-            ::close(fd);
-            return false;
-        }
-        handle = fd;
-        return true;
+        return openRegular(name, O_RDWR, true, handle);
+    }
+
+    bool openForRead(const char* name, FileHandle& handle) override {
+        return openRegular(name, O_RDONLY, false, handle);
     }
 
     bool create(const char* name, FileHandle& handle) override {

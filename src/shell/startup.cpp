@@ -6,8 +6,8 @@
 #include "config/binding.h"
 #include "config/record.h"
 #include "files/config_file.h"
+#include "files/error_box.h"
 #include "files/exe_patch.h"
-#include "files/file_access.h"
 #include "keys/keys_window.h"
 #include "pages/colours_page.h"
 #include "pages/debugging_page.h"
@@ -68,7 +68,7 @@ void resetProgramState() {
     resetWindows();
     resetMainMenu();
     resetEditor();
-    resetFileAccess();
+    resetErrorBox();
     resetConfigFiles();
     resetPatch();
     workingRecord = ConfigRecord{};

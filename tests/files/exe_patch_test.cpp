@@ -1,4 +1,5 @@
 #include "files/exe_patch.h"
+#include "files/record_files.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "config/record.h"
+#include "files/error_box.h"
 #include "files/file_access.h"
 #include "platform/files.h"
 #include "support/faulty_files.h"

@@ -30,6 +30,13 @@ public:
         ++openHandles;
         return true;
     }
+    bool openForRead(const char* name, platform::FileHandle& handle) override {
+        if (failOpen || !real().openForRead(name, handle)) {
+            return false;
+        }
+        ++openHandles;
+        return true;
+    }
     bool create(const char* name, platform::FileHandle& handle) override {
         if (failCreate || !real().create(name, handle)) {
             return false;
