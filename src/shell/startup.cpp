@@ -8,6 +8,8 @@
 #include "files/config_file.h"
 #include "files/exe_patch.h"
 #include "files/file_access.h"
+#include "keys/break_key_capture.h"
+#include "keys/command_keys.h"
 #include "keys/keys_window.h"
 #include "pages/debugging_page.h"
 #include "pages/irq_base_selector.h"
@@ -74,6 +76,8 @@ void resetProgramState() {
     resetDebuggingPage();
     resetIrqBaseSelector();
     resetKeysWindow();
+    resetCommandKeys();
+    resetBreakKeyCapture();
     std::memset(exePath, 0, sizeof exePath);
 }
 

@@ -42,6 +42,9 @@ void waitRetrace();
 void drawText(int entry, AttrText text);
 void clearScreen();
 KeyCode readKey();
+// Shows the screen, then waits for the next byte of the keyboard's scan-code
+// source (switched on only while the break key is captured).
+std::uint8_t readScanCode();
 void setCursorPos(std::uint8_t row, std::uint8_t col);
 void setCursorShape(std::uint8_t mode);
 

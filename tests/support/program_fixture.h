@@ -6,6 +6,7 @@
 
 #include "shell/startup.h"
 #include "support/test_console.h"
+#include "support/test_scan_codes.h"
 #include "ui/screen.h"
 
 namespace kqv::test {
@@ -15,11 +16,14 @@ class ProgramTest : public ::testing::Test {
 protected:
     ScriptedConsole console;
     FixedOwnPath ownPath;
+    ScriptedScanCodes scanBytes;
     bool exited = false;
 
     void SetUp() override {
         platform::setConsole(console);
         platform::setOwnPath(ownPath);
+        scanBytes = ScriptedScanCodes{};
+        platform::setScanCodes(scanBytes);
         resetProgramState();
     }
 
