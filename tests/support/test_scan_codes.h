@@ -2,6 +2,7 @@
 #include <array>
 #include <cstdint>
 #include <initializer_list>
+#include <stdexcept>
 
 #include "platform/scan_codes.h"
 #include "support/test_console.h"
@@ -25,13 +26,21 @@ public:
     bool readWhileOff = false;
 
     // Adds the bytes of the next capture.
-    void script(std::initializer_list<std::uint8_t> bytes) {
-        Group& g = groups_[groupCount_++ % maxGroups];
+    template <typename Bytes>
+    void script(const Bytes& bytes) {
+        if (groupCount_ == maxGroups) {
+            throw std::length_error("too many scripted captures");
+        }
+        Group& g = groups_[groupCount_++];
         g.length = 0;
         for (std::uint8_t b : bytes) {
-            g.bytes[g.length++ % maxBytes] = b;
+            if (g.length == maxBytes) {
+                throw std::length_error("too many scripted scan-code bytes");
+            }
+            g.bytes[g.length++] = b;
         }
     }
+    void script(std::initializer_list<std::uint8_t> bytes) { script<>(bytes); }
 
     void install() override {
         ++installs;
