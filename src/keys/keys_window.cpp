@@ -4,6 +4,8 @@
 #include <iterator>
 
 #include "config/binding.h"
+#include "keys/break_key_capture.h"
+#include "keys/command_keys.h"
 #include "ui/fixed_text.h"
 
 namespace kqv {
@@ -12,14 +14,12 @@ namespace {
 
 constexpr std::uint16_t sel = itemFlag::selectable;
 
-// The handlers of the three rows are attached where the key set cycling,
-// the break-key capture and the command-key pages live.
 constexpr ItemRec initialKeysItems[] = {
-    {sel, 1, 1, 20, paddedText<"Key Definitions", 27>.data(), nullptr, 0},
+    {sel, 1, 1, 20, paddedText<"Key Definitions", 27>.data(), cycleKeyDefinitions, 0},
     {0, 29, 1, 27, nullptr, nullptr, 0},
-    {sel, 1, 2, 20, paddedText<"Break key", 27>.data(), nullptr, 0},
+    {sel, 1, 2, 20, paddedText<"Break key", 27>.data(), captureBreakKey, 0},
     {0, 29, 2, 27, breakKeyText, nullptr, 0},
-    {sel, 1, 3, 20, paddedText<"Customise Keys", 27>.data(), nullptr, 0},
+    {sel, 1, 3, 20, paddedText<"Customise Keys", 27>.data(), customiseKeys, 0},
     endItem,
 };
 

@@ -1,6 +1,7 @@
 #include "shell/startup.h"
 
 #include "files/config_file.h"
+#include "keys/keys_window.h"
 #include "pages/colours_page.h"
 #include "pages/debugging_page.h"
 #include "pages/defaults_page.h"
@@ -14,6 +15,7 @@ namespace {
 void quitHandler() { exitProgram(); }
 void openDebuggingPage() { openWindow(DebuggingWindow); }
 void openScreenPage() { openWindow(ScreenWindow); }
+void openKeysWindow() { openWindow(KeysWindow); }
 void openLoadWindow() { openWindow(LoadWindow); }
 void openSaveWindow() { openWindow(SaveWindow); }
 void openDefaultsWindow() { openWindow(DefaultsWindow); }
@@ -26,7 +28,7 @@ constexpr ItemRec initialMainItems[] = {
     {sel, 1, 1, 20, "Debugging   ", openDebuggingPage, 0},
     {sel, 1, 2, 20, "Screen      ", openScreenPage, 0},
     {sel, 1, 3, 20, "Colours     ", openColoursPage, 0},
-    {sel, 1, 4, 20, "Keys        ", nullptr, 0},
+    {sel, 1, 4, 20, "Keys        ", openKeysWindow, 0},
     {sel, 1, 5, 20, "Directory   ", openDirectoryPage, 0},
     {itemFlag::separator, 0, 6, 20, nullptr, nullptr, 0},
     {sel, 1, 7, 20, "Defaults    ", openDefaultsWindow, 0},

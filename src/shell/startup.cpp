@@ -8,6 +8,8 @@
 #include "files/config_file.h"
 #include "files/error_box.h"
 #include "files/exe_patch.h"
+#include "keys/break_key_capture.h"
+#include "keys/command_keys.h"
 #include "keys/keys_window.h"
 #include "pages/colours_page.h"
 #include "pages/debugging_page.h"
@@ -80,6 +82,8 @@ void resetProgramState() {
     resetDirectoryPage();
     resetDefaultsPage();
     resetKeysWindow();
+    resetCommandKeys();
+    resetBreakKeyCapture();
     std::memset(exePath, 0, sizeof exePath);
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/scan_codes.h"
 #include "ui/window.h"
 
 namespace kqv {
@@ -120,6 +121,11 @@ void clearScreen() {
 KeyCode readKey() {
     platform::console().present(video.data(), hardwareCursor);
     return platform::console().readKey();
+}
+
+std::uint8_t readScanCode() {
+    platform::console().present(video.data(), hardwareCursor);
+    return platform::scanCodes().nextByte();
 }
 
 void setCursorPos(std::uint8_t row, std::uint8_t col) {

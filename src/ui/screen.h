@@ -49,6 +49,9 @@ void drawPlain(int entry, const char* text, std::size_t length, std::size_t widt
 // the Palette; a cell outside the screen is dropped.
 void putCell(unsigned row, unsigned col, std::uint8_t ch, std::uint8_t attr);
 KeyCode readKey();
+// Shows the screen, then waits for the next byte of the keyboard's scan-code
+// source (switched on only while the break key is captured).
+std::uint8_t readScanCode();
 void setCursorPos(std::uint8_t row, std::uint8_t col);
 void setCursorShape(std::uint8_t mode);
 

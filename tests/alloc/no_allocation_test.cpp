@@ -12,9 +12,11 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include "config/record.h"
 #include "platform/console.h"
 #include "shell/startup.h"
 #include "support/test_console.h"
+#include "support/test_scan_codes.h"
 #include "ui/keycodes.h"
 
 namespace {
@@ -58,8 +60,10 @@ public:
     }
 };
 
-bool runCounted(SilentConsole& console) {
+bool runCounted(SilentConsole& console, ScriptedScanCodes* scanCodes = nullptr) {
     FixedOwnPath ownPath;
+    ScriptedScanCodes noScanCodes;
+    platform::setScanCodes(scanCodes != nullptr ? *scanCodes : noScanCodes);
     platform::setConsole(console);
     platform::setOwnPath(ownPath);
     resetProgramState();
@@ -91,6 +95,36 @@ TEST(NoAllocation, WholeSessionThroughThePages) {
     console.end = std::end(script);
     EXPECT_TRUE(runCounted(console));
     EXPECT_EQ(console.next, console.end);
+    EXPECT_EQ(allocations, 0);
+}
+
+TEST(NoAllocation, KeysWindowCommandKeysAndCaptures) {
+    using namespace key;
+    static const std::uint16_t script[] = {
+        down, down, down, enter,  // Keys
+        enter, enter,             // Borland, Microsoft
+        down, enter,              // capture: Ctrl+Shift+Break
+        enter,                    // capture: Enter alone
+        down, enter,              // Customise Keys
+        down, enter, 'A', 0x3F00, esc,  // refused twice, then left as it was
+        down, enter, 0x0001,      // Ctrl-A accepted
+        esc, up, up, enter,       // Key Definitions now steps to Custom too
+        esc, esc,
+    };
+    ScriptedScanCodes scanCodes;
+    scanCodes.script({0x2A, 0x1D, 0xE0, 0x46, 0xE0, 0xC6, 0x9D, 0xAA});
+    scanCodes.script({0x1C, 0x9C});
+    SilentConsole console;
+    console.next = std::begin(script);
+    console.end = std::end(script);
+    EXPECT_TRUE(runCounted(console, &scanCodes));
+    EXPECT_EQ(console.next, console.end);
+    EXPECT_EQ(scanCodes.installs, 2);
+    EXPECT_EQ(scanCodes.restores, 2);
+    EXPECT_EQ(workingRecord.byte(rec::breakKeyShift), 0x25);
+    EXPECT_EQ(workingRecord.byte(rec::breakKeyCode), 0x46);
+    EXPECT_EQ(workingRecord.word(rec::customKeys + 2), 0x3D00);
+    EXPECT_EQ(workingRecord.word(rec::customKeys + 4), 0x0001);
     EXPECT_EQ(allocations, 0);
 }
 

@@ -69,6 +69,37 @@ e2e_check "keys: alive after Ctrl+C, Ctrl+S, Ctrl+Q, Ctrl+Z, Ctrl+\\" e2e_wait e
 e2e_send keys Escape
 e2e_check_clean_exit keys
 
+# Command keys: Ctrl+A and Alt+End (9Fh) given to two commands, shown by
+# name and saved with the Custom key set.
+e2e_start cmdkeys
+e2e_wait_main_menu cmdkeys
+e2e_select cmdkeys Keys
+e2e_send cmdkeys Enter
+e2e_check "cmdkeys: Keys window opens" e2e_wait e2e_screen_has cmdkeys "Key Definitions             Microsoft"
+e2e_send cmdkeys Down Down Enter
+e2e_check "cmdkeys: command keys shown" e2e_wait e2e_screen_has cmdkeys "Toggle Swapping     Alt+S"
+e2e_send cmdkeys Down Down Down Enter C-a
+e2e_check "cmdkeys: Ctrl+A named" e2e_wait e2e_screen_has cmdkeys "Run                 Ctrl-A"
+e2e_send cmdkeys Down Enter M-End
+e2e_check "cmdkeys: Alt+End named" e2e_wait e2e_screen_has cmdkeys "Trace               Alt+End"
+e2e_send cmdkeys Escape
+e2e_check "cmdkeys: Custom chosen on leaving" e2e_wait e2e_screen_has cmdkeys "Key Definitions             Custom"
+e2e_send cmdkeys Escape
+e2e_wait e2e_screen_lacks cmdkeys "Key Definitions"
+e2e_select cmdkeys Save
+e2e_send cmdkeys Enter
+e2e_wait e2e_screen_has cmdkeys " Save .CFG file "
+e2e_send cmdkeys Enter
+e2e_wait e2e_screen_has cmdkeys "Enter the name of the CFG file to save:"
+e2e_send cmdkeys Enter
+cfg="$E2E_DIR/cmdkeys/KQV.CFG"
+e2e_wait test -s "$cfg"
+e2e_check "cmdkeys: Custom key set saved" [ "$(od -An -tx1 -j12 -N2 "$cfg" | tr -d ' \n')" = d100 ]
+e2e_check "cmdkeys: Run and Trace keys saved" \
+    [ "$(od -An -tx1 -j112 -N4 "$cfg" | tr -d ' \n')" = 0100009f ]
+e2e_send cmdkeys Escape
+e2e_check_clean_exit cmdkeys
+
 # A terminal without colours: monochrome attributes, Colours not selectable.
 e2e_start mono vt100
 e2e_wait_main_menu mono
@@ -125,7 +156,7 @@ e2e_send stop "echo \$? >'$dir/status.tmp'; stty -g >'$dir/stty.after'; mv '$dir
 e2e_check_clean_exit stop
 
 if [ "$E2E_FAILED" -ne 0 ]; then
-    for s in menu keys mono small sigHUP sigTERM sigSEGV stop; do
+    for s in menu keys cmdkeys mono small sigHUP sigTERM sigSEGV stop; do
         e2e_dump "$s" 2>/dev/null
     done
     exit 1

@@ -9,6 +9,7 @@
 #include "shell/startup.h"
 #include "shell/strings.h"
 #include "support/test_console.h"
+#include "support/test_scan_codes.h"
 #include "ui/screen.h"
 
 namespace kqv::test {
@@ -18,11 +19,14 @@ class ProgramTest : public ::testing::Test {
 protected:
     ScriptedConsole console;
     FixedOwnPath ownPath;
+    ScriptedScanCodes scanBytes;
     bool exited = false;
 
     void SetUp() override {
         platform::setConsole(console);
         platform::setOwnPath(ownPath);
+        scanBytes = ScriptedScanCodes{};
+        platform::setScanCodes(scanBytes);
         resetProgramState();
     }
 
