@@ -1,4 +1,4 @@
-# Turns data/dos-vector-table.bin into a C++ source of kqvcore, so that the
+# Turns data/dos-vector-table.bin into a C++ source of kqvplatform, so that the
 # program carries the reference interrupt vector table. Re-run whenever the
 # .bin changes.
 set(KQV_VECTOR_BIN ${PROJECT_SOURCE_DIR}/data/dos-vector-table.bin)
@@ -31,4 +31,4 @@ const std::uint8_t referenceVectorData[referenceVectorDataSize] = {
 
 }  // namespace kqv::platform
 ")
-target_sources(kqvcore PRIVATE ${KQV_VECTOR_CPP})
+target_sources(kqvplatform PRIVATE ${KQV_VECTOR_CPP})

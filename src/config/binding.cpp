@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "config/settings.h"
+#include "config/setting_items.h"
 #include "keys/keys_window.h"
 #include "pages/debugging_page.h"
 #include "pages/screen_page.h"

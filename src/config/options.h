@@ -2,7 +2,6 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "ui/window.h"
 
 namespace kqv {
 
@@ -74,15 +73,13 @@ constexpr std::size_t optionCount(OptionTable table) {
     return n;
 }
 
-// Steps the value item to the next entry, wrapping to the first after the
-// last, points its text at that entry's label and returns the entry's value.
-// Touches neither the record nor the screen.
-std::uint16_t cycleOption(ItemRec& valueItem, OptionTable table);
-
-// Points the value item at the entry holding `value`. A value that no entry
-// holds (a record from a file can carry one) shows blanks of the table's
-// label length and leaves the item on no entry, so the next step goes to
-// the first entry.
-void showOption(std::uint16_t value, ItemRec& valueItem, OptionTable table);
+// The entry holding value, or the end marker when no entry holds it.
+constexpr const OptionEntry& findOption(OptionTable table, std::uint16_t value) {
+    std::size_t position = 0;
+    while (table[position].value != optionEnd && table[position].value != value) {
+        ++position;
+    }
+    return table[position];
+}
 
 }  // namespace kqv

@@ -3,7 +3,6 @@
 
 #include "config/options.h"
 #include "config/record.h"
-#include "ui/window.h"
 
 namespace kqv {
 
@@ -40,23 +39,16 @@ inline constexpr Setting onlineHelp{bits, rec::flagsA, 0x0040, onlineHelpOptions
 inline constexpr Setting keySet{bits, rec::flagsB, 0x0180, keySetOptions};
 }  // namespace setting
 
-// The setting's current value in the workingRecord: the byte widened, the
-// word, or the word ANDed with the mask.
-std::uint16_t settingValue(const Setting& s);
+// The setting's value in a record: the byte widened, the word, or the word
+// ANDed with the mask.
+std::uint16_t settingValue(const ConfigRecord& r, const Setting& s);
 
-// Stores a table value into the workingRecord; a bit field becomes
+// Stores a table value into a record; a bit field becomes
 // (field AND NOT mask) OR value, so every other bit keeps its state.
-void storeSetting(const Setting& s, std::uint16_t value);
+void storeSetting(ConfigRecord& r, const Setting& s, std::uint16_t value);
 
-// The handler of a setting's label item: steps the value item right after
-// the label to the next choice and stores it at once.
-template <const Setting& S>
-void settingHandler() {
-    ItemRec* label = currentWindow->current;
-    storeSetting(S, cycleOption(label[1], S.table));
-}
-
-// The setting whose handler is h, or nullptr when h is no setting handler.
-const Setting* settingOf(ItemHandler h);
+// The same on the workingRecord.
+inline std::uint16_t settingValue(const Setting& s) { return settingValue(workingRecord, s); }
+inline void storeSetting(const Setting& s, std::uint16_t value) { storeSetting(workingRecord, s, value); }
 
 }  // namespace kqv

@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "ui/fixed_text.h"
+#include "config/fixed_text.h"
 
 namespace kqv {
 

@@ -6,7 +6,7 @@
 #include "config/binding.h"
 #include "keys/break_key_capture.h"
 #include "keys/command_keys.h"
-#include "ui/fixed_text.h"
+#include "config/fixed_text.h"
 
 namespace kqv {
 

@@ -5,7 +5,7 @@
 
 #include "config/record.h"
 #include "pages/preview_screens.h"
-#include "ui/fixed_text.h"
+#include "config/fixed_text.h"
 
 namespace kqv {
 

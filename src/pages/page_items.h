@@ -1,8 +1,8 @@
 #pragma once
 #include <cstdint>
 
-#include "config/settings.h"
-#include "ui/fixed_text.h"
+#include "config/setting_items.h"
+#include "config/fixed_text.h"
 #include "ui/window.h"
 
 namespace kqv::page {

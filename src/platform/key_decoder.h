@@ -1,7 +1,7 @@
 #pragma once
 #include <cstdint>
 
-#include "ui/keycodes.h"
+#include "platform/keycodes.h"
 
 namespace kqv::platform {
 

@@ -1,7 +1,7 @@
 #pragma once
 #include <cstdint>
 
-#include "ui/keycodes.h"
+#include "platform/keycodes.h"
 
 // The PC key codes of keys that terminals send as characters with Alt, as
 // sequences, or as characters with modifiers.

@@ -2,7 +2,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "ui/keycodes.h"
+#include "platform/keycodes.h"
 
 namespace kqv {
 

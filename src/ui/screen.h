@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "platform/console.h"
-#include "ui/keycodes.h"
+#include "platform/keycodes.h"
 
 namespace kqv {
 

@@ -17,7 +17,7 @@
 #include "shell/startup.h"
 #include "support/test_console.h"
 #include "support/test_scan_codes.h"
-#include "ui/keycodes.h"
+#include "platform/keycodes.h"
 
 namespace {
 bool counting = false;

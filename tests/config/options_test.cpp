@@ -7,7 +7,7 @@
 
 #include "config/binding.h"
 #include "config/options.h"
-#include "config/settings.h"
+#include "config/setting_items.h"
 #include "keys/keys_window.h"
 #include "pages/debugging_page.h"
 #include "pages/screen_page.h"

@@ -1,4 +1,4 @@
-#include "config/options.h"
+#include "config/option_items.h"
 
 #include <cstring>
 
