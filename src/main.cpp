@@ -2,12 +2,22 @@
 
 #include <cstdio>
 
+#include "cli/command_line.h"
 #include "platform/executable_path.h"
 #include "platform/terminal/terminal_console.h"
 #include "shell/startup.h"
 
-int main(int, char** argv) {
+int main(int argc, char** argv) {
     using namespace kqv::platform;
+    kqv::cli::ScreenOptions start;
+    if (const int status = kqv::cli::runCommandLine(argc, argv, stdout, stderr, start);
+        status != kqv::cli::runFullScreen) {
+        return status;
+    }
+    if (!kqv::startFilesFit(start.file, start.exe)) {
+        std::fputs("kqvcfg: a file name on the command line is too long for its field\n", stderr);
+        return kqv::cli::statusUsage;
+    }
     if (::isatty(STDIN_FILENO) == 0 || ::isatty(STDOUT_FILENO) == 0) {
         std::fputs("kqvcfg: needs an interactive terminal\n", stderr);
         return 1;
@@ -24,5 +34,6 @@ int main(int, char** argv) {
     // The palette, the main menu's items and the rest of the program state
     // get their start-up values here.
     kqv::resetProgramState();
+    kqv::setStartFiles(start.file, start.exe);
     kqv::runProgram();
 }

@@ -1,5 +1,7 @@
 #include "files/record_files.h"
 
+#include <cstring>
+
 #include "files/byte_reader.h"
 #include "files/crc16.h"
 #include "files/file_access.h"
@@ -139,6 +141,13 @@ bool readAnyRecord(const char* name, ConfigRecord& record, bool& isConfig) {
     if (got == recordSize && validateRecord(record)) {
         isConfig = true;
         return closeFile(handle);
+    }
+    // A file that starts with the signature is a configuration file, however
+    // damaged; an executable starts with its own header.
+    if (got >= rec::signatureSize && std::memcmp(record.bytes.data(), rec::signatureText, rec::signatureSize) == 0) {
+        reportFileMessage(invalidCfgMessage);
+        closeFile(handle);
+        return false;
     }
     if (!seekFromStart(handle, 0) || !checkExecutable(handle) || !seekFromStart(handle, recordOffset) ||
         !readExact(handle, record.bytes.data(), recordSize)) {

@@ -8,6 +8,7 @@
 #include "files/config_file.h"
 #include "files/error_box.h"
 #include "files/exe_patch.h"
+#include "files/record_files.h"
 #include "keys/break_key_capture.h"
 #include "keys/command_keys.h"
 #include "keys/keys_window.h"
@@ -25,6 +26,33 @@
 namespace kqv {
 
 char exePath[exePathSize] = {};
+
+namespace {
+const char* startFile = nullptr;
+const char* startExe = nullptr;
+
+bool fits(const char* name, std::size_t size) { return name == nullptr || std::strlen(name) < size; }
+
+// Loads the file named at start as the Load window would, error box and all.
+void loadStartFile() {
+    copyString(startFile, loadNameField);
+    copyString(startFile, saveNameField);
+    if (readConfigFile(startFile, scratchRecord)) {
+        adoptRecord(scratchRecord);
+    }
+}
+}  // namespace
+
+bool startFilesFit(const char* file, const char* exe) {
+    return fits(file, editMaxText + 1) && fits(exe, exePathSize);
+}
+
+void setStartFiles(const char* file, const char* exe) {
+    if (startFilesFit(file, exe)) {
+        startFile = file;
+        startExe = exe;
+    }
+}
 
 
 void findOwnDirectory(char* destination) {
@@ -66,6 +94,8 @@ void exitProgram() {
 }
 
 void resetProgramState() {
+    startFile = nullptr;
+    startExe = nullptr;
     resetScreen();
     resetWindows();
     resetMainMenu();
@@ -88,11 +118,18 @@ void resetProgramState() {
 }
 
 void runProgram() {
-    findOwnDirectory(exePath);
-    appendString(exePath, exeName);
+    if (startExe != nullptr) {
+        copyString(startExe, exePath);
+    } else {
+        findOwnDirectory(exePath);
+        appendString(exePath, exeName);
+    }
     setUpVideo();
     adoptRecord(defaultRecord);
     pushWindow(MainWindow);
+    if (startFile != nullptr) {
+        loadStartFile();
+    }
     runMenu();
     exitProgram();
 }

@@ -41,7 +41,7 @@ e2e_cleanup() {
 }
 
 # e2e_start NAME [TERM [COLS ROWS]]: runs kqvcfg in session NAME, in the
-# session's own directory ($E2E_DIR/NAME). A wrapper
+# session's own directory ($E2E_DIR/NAME), with the arguments in E2E_ARGS. A wrapper
 # shell records the terminal modes before and after, prints a marker line
 # before the start, writes the exit status, and keeps the pane open.
 e2e_start() {
@@ -51,14 +51,14 @@ e2e_start() {
     cat >"$dir/run.sh" <<SCRIPT
 stty -g >'$dir/stty.before'
 echo MARKER-BEFORE-START
-sh -c 'echo \$\$ >"$dir/pid"; exec "\$0"' '$KQVCFG'
+sh -c 'echo \$\$ >"$dir/pid"; exec "\$0" \$E2E_ARGS' '$KQVCFG'
 echo \$? >'$dir/status.tmp'
 stty -g >'$dir/stty.after'
 mv '$dir/status.tmp' '$dir/status'
 exec sleep 600
 SCRIPT
     e2e_tmux new-session -d -s "$name" -x "$cols" -y "$rows" -c "$dir" \
-        "env TERM=$term LANG=C.UTF-8 sh '$dir/run.sh'"
+        "env TERM=$term LANG=C.UTF-8 E2E_ARGS='${E2E_ARGS:-}' sh '$dir/run.sh'"
 }
 
 # The pane as text, or with colours and attributes as escape sequences (-e).

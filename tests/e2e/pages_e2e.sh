@@ -49,4 +49,25 @@ e2e_send pages Escape
 e2e_check_clean_exit pages
 
 [ "$E2E_FAILED" = 0 ] || e2e_dump pages
+
+# A file named on the command line is loaded at start; one that cannot be
+# opened shows the error box first.
+mkdir -p "$E2E_DIR/startfile"
+"$KQVCFG" defaults "$E2E_DIR/startfile/radix2.cfg" &&
+    "$KQVCFG" set "$E2E_DIR/startfile/radix2.cfg" default-radix=2
+E2E_ARGS=radix2.cfg e2e_start startfile
+e2e_wait_main_menu startfile
+e2e_send startfile Enter
+e2e_check "start file: its radix is shown" \
+    e2e_wait e2e_screen_has startfile "Default Radix               2"
+e2e_send startfile Escape Escape
+e2e_check_clean_exit startfile
+
+E2E_ARGS=missing.cfg e2e_start nofile
+e2e_check "missing start file: the error box" e2e_wait e2e_screen_has nofile "Unable to open file."
+e2e_send nofile Enter
+e2e_check "missing start file: then the main menu" e2e_wait e2e_screen_lacks nofile "Unable to open file."
+e2e_send nofile Escape
+e2e_check_clean_exit nofile
+
 exit "$E2E_FAILED"

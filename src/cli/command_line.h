@@ -1,0 +1,25 @@
+#pragma once
+#include <cstdio>
+
+namespace kqv::cli {
+
+// What the full-screen program starts with: a configuration file loaded as
+// the Load window would, and the executable the "Modify KQV.EXE" window
+// offers. nullptr where the command line gives none.
+struct ScreenOptions {
+    const char* file = nullptr;
+    const char* exe = nullptr;
+};
+
+// Status of a command: done, a file or value refused, a usage error.
+constexpr int statusDone = 0;
+constexpr int statusRefused = 1;
+constexpr int statusUsage = 2;
+// Not a command: the full-screen program runs with the options found.
+constexpr int runFullScreen = -1;
+
+// Runs the command argv names, writing data to out and messages to err, and
+// returns its status; or returns runFullScreen.
+int runCommandLine(int argc, const char* const* argv, std::FILE* out, std::FILE* err, ScreenOptions& screen);
+
+}  // namespace kqv::cli

@@ -1,0 +1,427 @@
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <functional>
+#include <random>
+
+#include "cli/cli_fixture.h"
+#include "config/options.h"
+#include "config/settings.h"
+#include "keys/command_key_names.h"
+#include "support/exe_builder.h"
+
+namespace kqv::test {
+namespace {
+
+constexpr char defaultsShown[] =
+    "keyboard-keeper=None\n"
+    "pic-keeper-irq-base=D8\n"
+    "switch-dos-pid=Off\n"
+    "expression-language=Assembler\n"
+    "default-radix=16\n"
+    "default-expression-format=Hex,W\n"
+    "screen-height=Default\n"
+    "restrict-height-changes=Off\n"
+    "default-output-mode=Window\n"
+    "default-swapping-mode=Smart\n"
+    "default-swapping-type=Standard\n"
+    "vga-palette-saving=Off\n"
+    "ega-vga-complete-save=Off\n"
+    "byte-decoding=On\n"
+    "unassembly-case=Upper\n"
+    "horizontal-register-window=Close\n"
+    "vertical-register-window=Open\n"
+    "online-help=Include\n"
+    "colour.normal-text=07\n"
+    "colour.border=02\n"
+    "colour.register-group-1=04\n"
+    "colour.register-group-2=07\n"
+    "colour.active-breakpoint=0F\n"
+    "colour.disabled-breakpoint=07\n"
+    "colour.cs-ip-bar=17\n"
+    "colour.cs-ip-at-active-breakpoint=1F\n"
+    "colour.cs-ip-at-disabled-breakpoint=17\n"
+    "colour.asmcursor-inactive=40\n"
+    "colour.asmcursor-active=47\n"
+    "colour.fl-set=04\n"
+    "colour.fl-clear=07\n"
+    "colour.help-topic-link=04\n"
+    "key-definitions=Microsoft\n"
+    "break-key=Ctrl+Break\n"
+    "break-key-bytes=01 46 00 00 00 00 00 00\n"
+    "directory=\n";
+
+TEST_F(CliTest, DefaultsAreWrittenAndShownInPageOrder) {
+    const CliResult d = cli({"defaults", file("KQV.CFG")});
+    EXPECT_EQ(d.status, 0) << d.err;
+    ConfigRecord expected = defaultRecord;
+    storeChecksum(expected);
+    EXPECT_EQ(readBytes(file("KQV.CFG")), Bytes(expected.bytes.begin(), expected.bytes.end()));
+
+    const CliResult s = cli({"show", file("KQV.CFG")});
+    EXPECT_EQ(s.status, 0);
+    EXPECT_EQ(s.out, defaultsShown);
+    EXPECT_EQ(s.err, "");
+}
+
+TEST_F(CliTest, SetChangesEveryKindOfSettingAndKeepsOtherBits) {
+    ConfigRecord start = defaultRecord;
+    // Bits no setting covers are carried along.
+    start.setWord(rec::flagsA, static_cast<std::uint16_t>(start.word(rec::flagsA) | rec::flagsAFree));
+    start.setWord(rec::flagsB, static_cast<std::uint16_t>(start.word(rec::flagsB) | rec::flagsBFree));
+    const std::string cfg = writeRecord("a.cfg", start);
+    const std::vector<std::pair<std::string, std::string>> assignments = {
+        {"keyboard-keeper", "PIC"},
+        {"pic-keeper-irq-base", "90"},
+        {"switch-dos-pid", "on"},
+        {"expression-language", "Pascal"},
+        {"default-radix", "8"},
+        {"default-expression-format", "decimal,i"},
+        {"screen-height", "43"},
+        {"restrict-height-changes", "On"},
+        {"default-output-mode", "DOS"},
+        {"default-swapping-mode", "Off"},
+        {"default-swapping-type", "VGABIOS"},
+        {"vga-palette-saving", "On"},
+        {"ega-vga-complete-save", "On"},
+        {"byte-decoding", "Off"},
+        {"unassembly-case", "Lower"},
+        {"horizontal-register-window", "Open"},
+        {"vertical-register-window", "Close"},
+        {"online-help", "Exclude"},
+        {"colour.fl-set", "4E"},
+        {"colour.register-group-2", "1a"},
+        {"key-definitions", "Borland"},
+        {"break-key", "Ctrl+F5"},
+        {"key.help", "Alt+End"},
+        {"key.run", "F2"},
+        {"key.toggle-breakpoint", "F9"},
+        {"directory", "C:\\DEBUG"},
+    };
+    std::vector<std::string> args{"set", cfg};
+    for (const auto& [name, value] : assignments) {
+        args.push_back(name + "=" + value);
+    }
+    const CliResult r = cli(args);
+    ASSERT_EQ(r.status, 0) << r.err;
+
+    const ConfigRecord got = readRecord(cfg);
+    EXPECT_TRUE(validateRecord(got));
+    EXPECT_EQ(got.word(rec::flagsA) & rec::flagsAFree, rec::flagsAFree);
+    EXPECT_EQ(got.word(rec::flagsB) & rec::flagsBFree, rec::flagsBFree);
+    EXPECT_EQ(got.word(rec::flagsA) & 0x2010, 0x2000);
+    EXPECT_EQ(got.byte(rec::picIrqBase), 0x90);
+    EXPECT_EQ(got.byte(rec::exprLanguage), 0x50);
+    EXPECT_EQ(got.word(rec::screenHeight), 43);
+    EXPECT_EQ(got.byte(rec::colours + 9), 0x4E);
+    EXPECT_EQ(got.byte(rec::colours + 13), 0x1A);
+    EXPECT_EQ(got.byte(rec::breakKeyShift), 0x01);
+    EXPECT_EQ(got.byte(rec::breakKeyCode), 0x3F);
+    EXPECT_EQ(got.word(rec::customKeys + 2 * 20), 0x9F00) << "Alt+End is the code the keyboard gives";
+    // The keys were filled from the Borland set first; Run and Toggle
+    // Breakpoint swapped keys in one call.
+    EXPECT_EQ(got.word(rec::customKeys + 2 * 0), keySetB[0]);
+    EXPECT_EQ(got.word(rec::customKeys + 2 * 3), 0x3C00);
+    EXPECT_EQ(got.word(rec::customKeys + 2 * 17), 0x4300);
+    EXPECT_EQ(got.word(rec::flagsB) & 0x0180, keySetValue::setB) << "key-definitions was given";
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(&got.bytes[rec::installDir])), "C:\\DEBUG\\");
+
+    // show gives back what was set, labels as the tables spell them.
+    const auto lines = showLines(cfg);
+    EXPECT_EQ(valueOf(lines, "switch-dos-pid"), "On");
+    EXPECT_EQ(valueOf(lines, "default-expression-format"), "Decimal,I");
+    EXPECT_EQ(valueOf(lines, "colour.register-group-2"), "1A");
+    EXPECT_EQ(valueOf(lines, "break-key"), "Ctrl+F5");
+    EXPECT_EQ(valueOf(lines, "key.help"), "Alt+End");
+    EXPECT_EQ(valueOf(lines, "key.toggle-swapping"), "Alt+S");
+    EXPECT_EQ(valueOf(lines, "directory"), "C:\\DEBUG\\");
+}
+
+TEST_F(CliTest, KeysWithoutAGivenKeySetMakeItCustom) {
+    const std::string cfg = writeRecord("a.cfg", defaultRecord);
+    ASSERT_EQ(cli({"set", cfg, "key.origin=Ctrl-A"}).status, 0);
+    const ConfigRecord got = readRecord(cfg);
+    EXPECT_EQ(got.word(rec::flagsB) & 0x0180, keySetValue::custom);
+    EXPECT_EQ(got.word(rec::customKeys + 2 * 8), 0x0001);
+    EXPECT_EQ(got.word(rec::customKeys + 2 * 1), keySetA[1]);
+}
+
+struct Refusal {
+    const char* name;
+    std::vector<std::string> assignments;
+    int status;
+    const char* message;
+};
+
+TEST_F(CliTest, RefusedAssignmentsWriteNothing) {
+    const std::vector<Refusal> cases = {
+        {"value not in the table", {"default-radix=7"}, 1, "default-radix: '7' is not accepted; accepted: 2, 8, 10, 16"},
+        {"interrupt base too high", {"pic-keeper-irq-base=E9"}, 1, "accepted: 78 to E8"},
+        {"interrupt base too low", {"pic-keeper-irq-base=77"}, 1, "accepted: 78 to E8"},
+        {"colour not hex", {"colour.border=GG"}, 1, "colour.border: 'GG' is not accepted"},
+        {"duplicate key", {"key.run=F2"}, 1, "key.run: F2 is also the key of key.toggle-vert-regs"},
+        {"reserved key", {"key.run=Esc"}, 1, "key.run: 'Esc' is not accepted; accepted: any key but"},
+        {"unnamed key", {"key.run=Ctrl+Q"}, 1, "key.run: 'Ctrl+Q' is not accepted"},
+        {"Custom without custom keys", {"key-definitions=Custom"}, 1, "Custom needs custom keys"},
+        {"directory too long", {"directory=" + std::string(61, 'D')}, 1, "directory: "},
+        {"unknown break key", {"break-key=Ctrl+Nothing"}, 1, "break-key: 'Ctrl+Nothing' is not accepted"},
+        {"nine break-key bytes", {"break-key-bytes=1 2 3 4 5 6 7 8 9"}, 1, "break-key-bytes: "},
+        {"all or nothing", {"default-radix=8", "screen-height=44"}, 1, "screen-height: '44'"},
+        {"unknown name", {"radix=8"}, 2, "no setting called 'radix'"},
+        {"no equals sign", {"default-radix"}, 2, "not NAME=VALUE: 'default-radix'"},
+    };
+    const std::string cfg = writeRecord("a.cfg", defaultRecord);
+    const Bytes before = readBytes(cfg);
+    for (const Refusal& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> args{"set", cfg};
+        args.insert(args.end(), c.assignments.begin(), c.assignments.end());
+        const CliResult r = cli(args);
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(readBytes(cfg), before);
+    }
+    EXPECT_EQ(dir.entries(), std::vector<std::string>{"a.cfg"}) << "no file left behind";
+}
+
+TEST_F(CliTest, UsageErrorsAndHelp) {
+    const std::vector<std::pair<std::vector<std::string>, const char*>> cases = {
+        {{"bogus"}, "unknown command 'bogus'"},
+        {{"show"}, "show takes one file"},
+        {{"show", "a", "b"}, "show takes one file"},
+        {{"set", "a.cfg"}, "set takes a file"},
+        {{"check"}, "check takes one or more files"},
+        {{"diff", "a"}, "diff takes two files"},
+        {{"apply", "a"}, "apply takes"},
+        {{"extract", "a"}, "extract takes"},
+        {{"defaults"}, "defaults takes"},
+        {{"--exe"}, "--exe needs a path"},
+        {{"--frobnicate"}, "unknown option '--frobnicate'"},
+        {{"a.cfg", "b.cfg"}, "more than one file"},
+    };
+    for (const auto& [args, message] : cases) {
+        SCOPED_TRACE(args[0]);
+        const CliResult r = cli(args);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_NE(r.err.find(message), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("Try 'kqvcfg --help'"), std::string::npos);
+    }
+    const CliResult help = cli({"--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_NE(help.out.find("kqvcfg set KQV.CFG"), std::string::npos);
+    EXPECT_EQ(help.err, "");
+    EXPECT_EQ(cli({"--version"}).out, "kqvcfg 1.00\n");
+}
+
+TEST_F(CliTest, FullScreenArgumentsAreHandedOn) {
+    std::vector<const char*> argv{"kqvcfg", "--exe", "/opt/dos/KQV.EXE", "setup.cfg"};
+    cli::ScreenOptions screen;
+    EXPECT_EQ(cli::runCommandLine(4, argv.data(), stdout, stderr, screen), cli::runFullScreen);
+    EXPECT_STREQ(screen.exe, "/opt/dos/KQV.EXE");
+    EXPECT_STREQ(screen.file, "setup.cfg");
+    argv = {"kqvcfg"};
+    EXPECT_EQ(cli::runCommandLine(1, argv.data(), stdout, stderr, screen), cli::runFullScreen);
+    EXPECT_EQ(screen.file, nullptr);
+    EXPECT_EQ(screen.exe, nullptr);
+}
+
+TEST_F(CliTest, CheckReportsEachFile) {
+    const std::string good = writeRecord("good.cfg", defaultRecord);
+    ConfigRecord bad = defaultRecord;
+    storeChecksum(bad);
+    bad.setByte(rec::colours, 0x11);  // checksum no longer matches
+    writeBytes(file("bad.cfg"), Bytes(bad.bytes.begin(), bad.bytes.end()));
+    writeBytes(file("text.txt"), Bytes{'h', 'e', 'l', 'l', 'o'});
+    Bytes exe = sealedExe(3000, 500);
+    writeBytes(file("KQV.EXE"), exe);
+
+    const CliResult r = cli({"check", good, file("KQV.EXE"), file("bad.cfg"), file("text.txt"), file("none")});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, good + ": ok, configuration file\n" + file("KQV.EXE") +
+                         ": ok, executable, record at offset 3000\n");
+    EXPECT_EQ(r.err, "kqvcfg: " + file("bad.cfg") + ": Invalid KQV CFG file.\n" + "kqvcfg: " + file("text.txt") +
+                         ": no configuration record found\n" + "kqvcfg: " + file("none") +
+                         ": Unable to open file.\n");
+    EXPECT_EQ(cli({"check", good}).status, 0);
+}
+
+class CliExeTest : public CliTest {
+protected:
+    std::string exe;
+    Bytes original;
+
+    void SetUp() override {
+        original = sealedExe(5000, 3000);
+        exe = file("KQV.EXE");
+        writeBytes(exe, original);
+        // A known time, to see that it is kept.
+        const timespec times[2] = {{1000000000, 123456789}, {1100000000, 987654321}};
+        ::utimensat(AT_FDCWD, exe.c_str(), times, 0);
+    }
+    timespec modified() const {
+        struct stat st {};
+        ::stat(exe.c_str(), &st);
+        return st.st_mtim;
+    }
+};
+
+TEST_F(CliExeTest, ApplyWritesOnlyTheRecordBlockAndKeepsTheTime) {
+    ConfigRecord r = defaultRecord;
+    r.setByte(rec::defaultRadix, 8);
+    const std::string cfg = writeRecord("a.cfg", r);
+    const CliResult applied = cli({"apply", cfg, exe});
+    ASSERT_EQ(applied.status, 0) << applied.err;
+
+    const Bytes after = readBytes(exe);
+    ASSERT_EQ(after.size(), original.size());
+    for (std::size_t i = 0; i < after.size(); ++i) {
+        if (i < 5000 || i >= 5000 + recordSize) {
+            ASSERT_EQ(after[i], original[i]) << "offset " << i;
+        }
+    }
+    storeChecksum(r);
+    EXPECT_TRUE(std::equal(r.bytes.begin(), r.bytes.end(), after.begin() + 5000));
+    EXPECT_EQ(modified().tv_sec, 1100000000);
+    EXPECT_EQ(modified().tv_nsec, 987654321);
+
+    // The record comes back out, and the patched file still passes its CRC.
+    ASSERT_EQ(cli({"extract", exe, file("out.cfg")}).status, 0);
+    EXPECT_EQ(readBytes(file("out.cfg")), readBytes(cfg));
+    EXPECT_EQ(cli({"diff", cfg, exe}).out, "");
+    EXPECT_EQ(cli({"set", exe, "default-radix=2"}).status, 0);
+    EXPECT_EQ(cli({"diff", cfg, exe}).out, "default-radix: 8 -> 2\n");
+}
+
+TEST_F(CliExeTest, RefusedExecutablesStayByteIdentical) {
+    const std::string cfg = writeRecord("a.cfg", defaultRecord);
+    struct Case {
+        const char* name;
+        std::function<void(Bytes&)> damage;
+        const char* message;
+    };
+    const std::vector<Case> cases = {
+        {"a byte changed before the block", [](Bytes& b) { b[10] ^= 1; }, "KQV.EXE has been modified."},
+        {"no signature", [](Bytes& b) { b[5000] = 'X'; }, "no configuration record found"},
+        {"cut inside the block", [](Bytes& b) { b.resize(5100); }, "the record block is incomplete"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Bytes damaged = original;
+        c.damage(damaged);
+        writeBytes(exe, damaged);
+        const timespec times[2] = {{1000000000, 0}, {1100000000, 0}};
+        ::utimensat(AT_FDCWD, exe.c_str(), times, 0);
+        for (const std::vector<std::string>& args :
+             {std::vector<std::string>{"apply", cfg, exe}, std::vector<std::string>{"set", exe, "default-radix=2"},
+              std::vector<std::string>{"show", exe}, std::vector<std::string>{"extract", exe, file("x.cfg")}}) {
+            const CliResult r = cli(args);
+            EXPECT_EQ(r.status, 1) << args[0];
+            EXPECT_EQ(r.err, "kqvcfg: " + exe + ": " + c.message + "\n") << args[0];
+            EXPECT_EQ(readBytes(exe), damaged);
+            EXPECT_EQ(modified().tv_sec, 1100000000);
+        }
+    }
+    std::vector<std::string> left = dir.entries();
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"KQV.EXE", "a.cfg"})) << "nothing written beside them";
+}
+
+TEST_F(CliExeTest, ReadingAnExecutableNeedsNoWritePermission) {
+    ::chmod(exe.c_str(), 0444);
+    const CliResult r = cli({"show", exe});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("default-radix="), std::string::npos);
+    EXPECT_EQ(cli({"set", exe, "default-radix=2"}).err, "kqvcfg: " + exe + ": Unable to open file.\n");
+    EXPECT_EQ(readBytes(exe), original);
+}
+
+TEST_F(CliTest, JsonCarriesEveryValueAsAString) {
+    ConfigRecord r = defaultRecord;
+    // Quotes, a backslash and control bytes, which the PC shows as glyphs.
+    const char dirBytes[] = "A\"B\x01\x0A\\";
+    std::memcpy(&r.bytes[rec::installDir], dirBytes, sizeof dirBytes);
+    const std::string cfg = writeRecord("a.cfg", r);
+    const CliResult j = cli({"show", "--json", cfg});
+    ASSERT_EQ(j.status, 0);
+    EXPECT_EQ(j.out.substr(0, 2), "{\n");
+    EXPECT_NE(j.out.find("  \"default-radix\": \"16\",\n"), std::string::npos);
+    EXPECT_NE(j.out.find("  \"directory\": \"A\\\"B\u263A\u25D9\\\\\"\n}\n"), std::string::npos) << j.out;
+
+    // The text form gives the same glyphs, and set takes them back.
+    const std::string shown = valueOf(showLines(cfg), "directory");
+    EXPECT_EQ(shown, "A\"B\u263A\u25D9\\");
+    const std::string copy = writeRecord("b.cfg", defaultRecord);
+    ASSERT_EQ(cli({"set", copy, "directory=" + shown}).status, 0);
+    EXPECT_EQ(std::memcmp(&readRecord(copy).bytes[rec::installDir], dirBytes, sizeof dirBytes), 0);
+}
+
+// A record whose every setting holds a value of its table, chosen at random.
+ConfigRecord randomRecord(std::mt19937& rng) {
+    auto pick = [&](std::size_t n) { return static_cast<std::size_t>(rng() % n); };
+    ConfigRecord r = defaultRecord;
+    const Setting* settings[] = {&setting::keyboardKeeper, &setting::switchPid,    &setting::exprLanguage,
+                                 &setting::defaultRadix,   &setting::exprFormat,   &setting::screenHeight,
+                                 &setting::restrictHeight, &setting::outputMode,   &setting::swapMode,
+                                 &setting::swapType,       &setting::paletteSaving, &setting::completeSave,
+                                 &setting::byteDecoding,   &setting::unassemblyCase, &setting::horizRegs,
+                                 &setting::vertRegs,       &setting::onlineHelp,   &setting::keySet};
+    for (const Setting* s : settings) {
+        storeSetting(r, *s, s->table[pick(optionCount(s->table))].value);
+    }
+    r.setByte(rec::picIrqBase, static_cast<std::uint8_t>(0x78 + pick(0xE8 - 0x78 + 1)));
+    for (std::size_t i = 0; i < rec::colourCount; ++i) {
+        r.setByte(rec::colours + i, static_cast<std::uint8_t>(rng()));
+    }
+    const std::uint8_t breakKeys[][8] = {{0x01, 0x46}, {0x10, 0xE0, 0x1C}, {0x10, 0xE1, 0x1D, 0x45, 0xE1, 0x9D, 0xC5},
+                                         {0x2E, 0x3B}, {0x28, 0x1E},       {0x03, 0x57}};
+    const auto& bk = breakKeys[pick(std::size(breakKeys))];
+    std::copy(bk, bk + 8, r.bytes.begin() + rec::breakKeyShift);
+    if (pick(2) == 1) {
+        // Distinct named keys for the 26 commands.
+        std::vector<std::uint16_t> keys;
+        for (std::size_t scan = 1; scan < extendedKeyCount; ++scan) {
+            if (ExtendedKeyNames[scan] != nullptr && scan != 0x9E) {
+                keys.push_back(static_cast<std::uint16_t>(scan << 8));
+            }
+        }
+        std::shuffle(keys.begin(), keys.end(), rng);
+        for (std::size_t slot = 0; slot < commandCount; ++slot) {
+            r.setWord(rec::customKeys + 2 * slot, keys[slot]);
+        }
+    } else if (settingValue(r, setting::keySet) == keySetValue::custom) {
+        storeSetting(r, setting::keySet, keySetValue::setA);
+    }
+    const std::size_t dirLength = pick(61);
+    for (std::size_t i = 0; i < dirLength; ++i) {
+        r.setByte(rec::installDir + i, static_cast<std::uint8_t>(0x20 + pick(0x5F)));
+    }
+    if (dirLength > 0 && r.byte(rec::installDir + dirLength - 1) != '\\') {
+        r.setByte(rec::installDir + dirLength, '\\');
+    }
+    return r;
+}
+
+TEST_F(CliTest, ShowThenSetReproducesTheRecord) {
+    std::mt19937 rng(20261212);
+    for (int n = 0; n < 40; ++n) {
+        SCOPED_TRACE(n);
+        const ConfigRecord original = randomRecord(rng);
+        const std::string from = writeRecord("from.cfg", original);
+        const std::string to = writeRecord("to.cfg", defaultRecord);
+        std::vector<std::string> args{"set", to};
+        for (const std::string& line : showLines(from)) {
+            args.push_back(line);
+        }
+        const CliResult r = cli(args);
+        ASSERT_EQ(r.status, 0) << r.err;
+        ConfigRecord expected = original;
+        storeChecksum(expected);
+        EXPECT_EQ(readRecord(to), expected);
+    }
+}
+
+}  // namespace
+}  // namespace kqv::test
