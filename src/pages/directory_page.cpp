@@ -46,14 +46,21 @@ void copyCut(char* destination) {
     destination[n] = 0;
 }
 
-// The stored text ends within the editor's reach and holds no attribute
-// switch, which would take its terminator as an argument.
+// The stored text ends within the editor's reach and holds neither an
+// attribute switch, which would take its terminator as an argument, nor a
+// fill code, which would blank the field and push the rest past it.
 bool drawsSafely() {
     const char* field = installDir();
-    const void* end = std::memchr(field, 0, longestDir + 1);
-    return end != nullptr &&
-           std::memchr(field, attrSwitch, static_cast<std::size_t>(static_cast<const char*>(end) - field)) ==
-               nullptr;
+    for (std::size_t i = 0; i <= longestDir; ++i) {
+        const auto c = static_cast<std::uint8_t>(field[i]);
+        if (c == 0) {
+            return true;
+        }
+        if (c == attrSwitch || c == fillCode) {
+            return false;
+        }
+    }
+    return false;
 }
 
 }  // namespace

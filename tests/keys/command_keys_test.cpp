@@ -274,5 +274,6 @@ TEST_F(CommandKeysTest, SlotsTakenByAnotherCommandOrReservedLeaveTheirTextAlone)
     EXPECT_EQ(slots(), foreign);
 }
 
+
 }  // namespace
 }  // namespace kqv::test

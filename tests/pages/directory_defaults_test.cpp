@@ -149,21 +149,33 @@ TEST_F(DirectoryTest, AFieldWithoutTerminatorIsOfferedCutAndStoredWithinItsBytes
 
 TEST_F(DirectoryTest, AttributeCodesInAStoredDirectoryShowAsGlyphs) {
     // 18h would take the next byte as a palette index and 0Ah would blank
-    // the rest of the field: both are shown as characters instead.
-    const std::string odd = std::string("C:\\A") + '\x18' + "B" + '\x0A' + "C\\";
-    openDirectory();
-    runWith(withDir(field(odd)));
-    EXPECT_EQ(rowText(fieldRow, fieldCol, 9), odd);
-    EXPECT_EQ(attrAt(fieldRow, fieldCol + 5), 0x40);
-    EXPECT_EQ(rowText(fieldRow, fieldCol + 9, 51), std::string(51, ' '));
-    EXPECT_EQ(charAt(fieldRow, 75), 0xB3) << "the frame stays";
-    EXPECT_EQ(console.cursor.col, fieldCol + 9);
+    // the rest of the field and push the text past it: both are shown as
+    // characters instead, each on its own and together.
+    const std::string cases[] = {
+        std::string("C:\\A") + '\x18' + "B" + '\x0A' + "C\\",
+        std::string("A") + '\x0A' + std::string(40, 'B'),
+        std::string("A") + '\x18' + std::string(40, 'B'),
+    };
+    for (const std::string& odd : cases) {
+        SCOPED_TRACE(odd.size());
+        restart();
+        openDirectory();
+        runWith(withDir(field(odd)));
+        const int n = static_cast<int>(odd.size());
+        EXPECT_EQ(rowText(fieldRow, fieldCol, n), odd);
+        EXPECT_EQ(attrAt(fieldRow, fieldCol + 1), 0x40);
+        EXPECT_EQ(rowText(fieldRow, fieldCol + n, 60 - n), std::string(static_cast<std::size_t>(60 - n), ' '));
+        EXPECT_EQ(charAt(fieldRow, 75), 0xB3) << "the frame stays";
+        EXPECT_EQ(charAt(fieldRow + 1, 14), 0xB3) << "the row below keeps the frame";
+        EXPECT_EQ(console.cursor.col, fieldCol + n);
 
-    restart();
-    openDirectory();
-    console.script({key::enter});
-    runWith(withDir(field(odd)));
-    EXPECT_EQ(storedDir(workingRecord), field(odd));
+        restart();
+        openDirectory();
+        console.script({key::enter});
+        runWith(withDir(field(odd)));
+        const std::string stored = odd.back() == '\\' ? odd : odd + "\\";
+        EXPECT_EQ(storedDir(workingRecord), field(stored));
+    }
 }
 
 class DefaultsTest : public DirectoryTest {
@@ -208,7 +220,7 @@ TEST_F(DefaultsTest, YesPutsEveryValueBack) {
     }
     EXPECT_STREQ(keyDefinitionsValueItem().text, "Microsoft");
     EXPECT_EQ(std::string(irqRangeText), "INTs D8-DF");
-    EXPECT_EQ(charAt(5, 20), 0xB0) << "the window is gone from the screen";
+    EXPECT_EQ(charAt(10, 28), 0xB0) << "the window is gone from the screen";
 }
 
 TEST_F(DefaultsTest, NoAndEscChangeNothing) {
