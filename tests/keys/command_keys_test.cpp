@@ -274,6 +274,5 @@ TEST_F(CommandKeysTest, SlotsTakenByAnotherCommandOrReservedLeaveTheirTextAlone)
     EXPECT_EQ(slots(), foreign);
 }
 
-
 }  // namespace
 }  // namespace kqv::test
