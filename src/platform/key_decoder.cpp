@@ -102,9 +102,11 @@ void KeyDecoder::feed(std::uint8_t byte) {
                 odd_ = false;
                 len_ = 0;
             } else {
-                state_ = State::ground;
-                emit(scan(0x01));
-                ground(byte);
+                // Not Alt with a sequence: the first Esc was the Esc key,
+                // and the second starts afresh.
+                emit(key::esc);
+                state_ = State::esc;
+                feed(byte);
             }
             return;
         case State::utf8:
@@ -265,7 +267,9 @@ void KeyDecoder::waitExpired() {
             emit(key::esc);
             break;
         case State::escEsc:
-            emit(scan(0x01));
+            // Two Escs that came together are two Esc keys.
+            emit(key::esc);
+            emit(key::esc);
             break;
         case State::csi:
         case State::ss3:
@@ -282,19 +286,22 @@ void KeyDecoder::waitExpired() {
     }
 }
 
+void KeyDecoder::setEscWait(int ms) { escWaitMs_ = ms < 0 ? 0 : ms > maxEscWaitMs ? maxEscWaitMs : ms; }
+
 int KeyDecoder::waitMs() const {
+    const int inSequence = escWaitMs_ > longWaitMs ? escWaitMs_ : longWaitMs;
     switch (state_) {
         case State::ground:
             return -1;
         case State::esc:
         case State::escEsc:
         case State::utf8:
-            return shortWaitMs;
+            return escWaitMs_;
         case State::csi:
         case State::ss3:
-            return len_ == 0 ? shortWaitMs : longWaitMs;
+            return len_ == 0 ? escWaitMs_ : inSequence;
         default:
-            return longWaitMs;
+            return inSequence;
     }
 }
 

@@ -23,14 +23,22 @@ TerminalFlavour flavourOf(const char* term);
 // nothing is allocated.
 class KeyDecoder {
 public:
-    // How long to wait for the rest of an Esc that may begin a sequence,
-    // and for the rest of a sequence already under way.
+    // How long to wait for the rest of an Esc that may begin a sequence
+    // (unless setEscWait says otherwise), and for the rest of a sequence
+    // already under way.
     static constexpr int shortWaitMs = 25;
     static constexpr int longWaitMs = 300;
+    static constexpr int maxEscWaitMs = 10000;
 
     explicit KeyDecoder(TerminalFlavour flavour = TerminalFlavour::xterm) : flavour_(flavour) {}
 
     void feed(std::uint8_t byte);
+
+    // The wait for the rest of an Esc, in milliseconds (the curses ESCDELAY
+    // convention), kept within 0 and maxEscWaitMs. A sequence under way is
+    // given at least as long.
+    void setEscWait(int ms);
+    int escWait() const { return escWaitMs_; }
 
     // No byte came within waitMs(): what is held is complete as it stands
     // (a lone Esc is the Esc key) or is dropped.
@@ -71,6 +79,7 @@ private:
     void emitAlt(std::uint8_t c);
 
     TerminalFlavour flavour_;
+    int escWaitMs_ = shortWaitMs;
     State state_ = State::ground;
     bool alt_ = false;       // an Esc came before the sequence or character
     bool odd_ = false;       // the sequence has bytes this decoder does not use

@@ -80,7 +80,7 @@ e2e_check_clean_exit mono noalt
 
 # Too small: a notice until the terminal has room, then the whole screen.
 e2e_start small "$E2E_TERM" 60 20
-e2e_check "small: notice shown" e2e_wait e2e_row_has small 0 "KQVCFG needs at least 80x25, not 60x20."
+e2e_check "small: notice shown" e2e_wait e2e_row_has small 0 "KQVCFG needs at least 80x24, not 60x20."
 e2e_tmux resize-window -t small -x 80 -y 25
 e2e_check "small: menu shown after resize" e2e_wait_main_menu small
 e2e_send small Escape

@@ -110,7 +110,7 @@ TEST(TerminalConsoleTest, CursorShownInItsShapeAndHiddenOnRow25) {
     // Leaving resets the shape, shows the cursor, leaves the alternate screen.
     t.console.close();
     out = t.drain();
-    EXPECT_TRUE(contains(out, "\x1b[2 q"));
+    EXPECT_TRUE(contains(out, "\x1b[0 q"));
     EXPECT_TRUE(contains(out, "\x1b[?25h"));
     EXPECT_TRUE(contains(out, "\x1b[?1049l"));
 }

@@ -33,4 +33,13 @@ void writeAll(int fd, const char* text);
 // Once the cursor shape has been changed, restoring resets it.
 void noteShapeChanged();
 
+// While the console keyboard of fd is in raw mode, restoring (and stopping)
+// puts it back in keptMode first; continuing makes it raw again. fd -1:
+// the keyboard is back in its mode.
+void keyboardRaw(int fd, int keptMode);
+
+// A text (static) that restoring writes before everything else while a
+// capture has a terminal mode of its own; nullptr when there is none.
+void captureLeave(const char* text);
+
 }  // namespace kqv::platform::terminal_signals
