@@ -193,7 +193,7 @@ TEST(TerminalConsoleTest, TerminalTypeWithoutEntryFallsBackToXterm256) {
     PipeTerminal t;
     ASSERT_TRUE(t.open("kqv-no-such-terminal"));
     EXPECT_STREQ(t.console.note(),
-                 "kqvcfg: no terminfo entry for TERM 'kqv-no-such-terminal'; used xterm-256color in its place");
+                 "kqvcfg: no terminfo entry for TERM 'kqv-no-such-terminal'; used xterm-256color");
     EXPECT_EQ(t.console.depth(), platform::ColourDepth::colours16);
     Frame f = blankFrame();
     t.console.present(f.data(), hidden);

@@ -147,8 +147,7 @@ bool TerminalConsole::checkTerminalType(const char*& term) {
             std::snprintf(error_, sizeof error_, "no terminal descriptions (terminfo) are installed");
             return false;
         }
-        std::snprintf(note_, sizeof note_, "kqvcfg: no terminfo entry for TERM '%.60s'; used %s in its place",
-                      term, fallback);
+        std::snprintf(note_, sizeof note_, "kqvcfg: no terminfo entry for TERM '%.30s'; used %s", term, fallback);
         term = fallback;
         if (setupterm(const_cast<char*>(term), outFd_, &status) != OK) {
             std::snprintf(error_, sizeof error_, "no terminfo entry for '%.60s' either", term);
@@ -158,8 +157,7 @@ bool TerminalConsole::checkTerminalType(const char*& term) {
     const bool addressable = capability("cup") != nullptr;
     del_curterm(cur_term);
     if (!addressable) {
-        std::snprintf(error_, sizeof error_, "the terminal type '%.60s' cannot move the cursor; a full-screen terminal is needed",
-                      term);
+        std::snprintf(error_, sizeof error_, "terminal type '%.40s' cannot move the cursor", term);
         return false;
     }
     return true;
