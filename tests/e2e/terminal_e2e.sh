@@ -105,6 +105,10 @@ e2e_check "80x24: windows close after saving" e2e_wait e2e_screen_lacks s80x24 "
 e2e_check "80x24: KQV.CFG saved" [ "$(stat -c %s "$E2E_DIR/s80x24/KQV.CFG" 2>/dev/null)" = 158 ]
 e2e_tmux resize-window -t s80x24 -x 80 -y 25
 e2e_check "80x24: title row shown once there is room" e2e_wait_main_menu s80x24
+e2e_tmux resize-window -t s80x24 -x 80 -y 24
+e2e_check "80x24: title row gone again at 24 rows" e2e_wait e2e_screen_lacks s80x24 Kestrelscope
+e2e_check "80x24: row 23 intact after the resize" e2e_row_is s80x24 23 "$(printf '░%.0s' $(seq 80))"
+e2e_check "80x24: keys still read" e2e_select s80x24 Quit
 e2e_send s80x24 Escape
 e2e_check_clean_exit s80x24
 

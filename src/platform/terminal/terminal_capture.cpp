@@ -97,7 +97,7 @@ void TerminalConsole::beginScanCodes() {
         }
     } else if (source_ == ScanSource::kitty) {
         terminal_signals::writeAll(outFd_, kitty::pushCapture);
-        terminal_signals::captureLeave(kitty::pop);
+        terminal_signals::captureModes(kitty::pop, kitty::pushCapture);
     }
 }
 
@@ -195,7 +195,7 @@ void TerminalConsole::leaveScanCodes(bool settle) {
         ::tcflush(inFd_, TCIFLUSH);
     } else if (source_ == ScanSource::kitty) {
         terminal_signals::writeAll(outFd_, kitty::pop);
-        terminal_signals::captureLeave(nullptr);
+        terminal_signals::captureModes(nullptr, nullptr);
         if (settle) {
             dropUntilAttributes(settleWaitMs);
         }

@@ -35,7 +35,8 @@ volatile sig_atomic_t shapeChanged = 0;
 int wake = -1;
 volatile sig_atomic_t keyboardFd = -1;
 volatile sig_atomic_t keptKeyboardMode = 0;
-const char* volatile captureText = nullptr;
+const char* volatile captureLeaveText = nullptr;
+const char* volatile captureEnterText = nullptr;
 
 void setKeyboardMode([[maybe_unused]] int mode) {
 #ifdef __linux__
@@ -63,8 +64,8 @@ bool leaveTerminal() {
     armed = 0;
     // The console keyboard first: without it the user could type nothing.
     setKeyboardMode(keptKeyboardMode);
-    if (captureText != nullptr) {
-        writeAll(state.outFd, captureText);
+    if (captureLeaveText != nullptr) {
+        writeAll(state.outFd, captureLeaveText);
     }
     if (shapeChanged != 0) {
         writeAll(state.outFd, state.shapeReset);
@@ -101,6 +102,9 @@ void onStop(int) {
         setKeyboardMode(K_RAW);
 #endif
         writeAll(state.outFd, state.enter);
+        if (captureEnterText != nullptr) {
+            writeAll(state.outFd, captureEnterText);
+        }
         armed = 1;
         wakeUp();
     }
@@ -163,6 +167,10 @@ void keyboardRaw(int fd, int keptMode) {
     keyboardFd = fd;
 }
 
-void captureLeave(const char* text) { captureText = text; }
+void captureModes(const char* leave, const char* enter) {
+    captureLeaveText = nullptr;
+    captureEnterText = enter;
+    captureLeaveText = leave;
+}
 
 }  // namespace kqv::platform::terminal_signals

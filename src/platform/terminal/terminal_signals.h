@@ -38,8 +38,9 @@ void noteShapeChanged();
 // the keyboard is back in its mode.
 void keyboardRaw(int fd, int keptMode);
 
-// A text (static) that restoring writes before everything else while a
-// capture has a terminal mode of its own; nullptr when there is none.
-void captureLeave(const char* text);
+// While a capture has a terminal mode of its own: the texts (static) that
+// restoring writes before everything else, and continuing after a stop
+// writes last; nullptr for both when there is none.
+void captureModes(const char* leave, const char* enter);
 
 }  // namespace kqv::platform::terminal_signals
