@@ -87,7 +87,7 @@ void TerminalConsole::beginScanCodes() {
     kittyEvents_.reset();
     script_.count = 0;
     scriptAt_ = 0;
-    rawAt_ = rawCount_ = 0;
+    consoleBytes_.reset();
     capturing_ = true;
     if (source_ == ScanSource::rawKeyboard) {
         if (rawKeyboard_->enter()) {
@@ -105,8 +105,8 @@ void TerminalConsole::beginScanCodes() {
 bool TerminalConsole::scanByteReady(std::uint8_t& byte) {
     switch (source_) {
         case ScanSource::rawKeyboard:
-            if (rawAt_ < rawCount_) {
-                byte = rawBytes_[rawAt_++];
+            if (consoleBytes_.hasByte()) {
+                byte = consoleBytes_.takeByte();
                 return true;
             }
             return false;
@@ -155,7 +155,7 @@ std::uint8_t TerminalConsole::nextScanByte() {
         if (fds[0].revents == 0) {
             continue;
         }
-        std::uint8_t buffer[sizeof rawBytes_];
+        std::uint8_t buffer[64];
         const ssize_t n = ::read(inFd_, buffer, sizeof buffer);
         if (n < 0 && (errno == EINTR || errno == EAGAIN)) {
             continue;
@@ -165,14 +165,10 @@ std::uint8_t TerminalConsole::nextScanByte() {
         }
         for (ssize_t i = 0; i < n; ++i) {
             switch (source_) {
-                case ScanSource::rawKeyboard: rawBytes_[i] = buffer[i]; break;
+                case ScanSource::rawKeyboard: consoleBytes_.feed(buffer[i]); break;
                 case ScanSource::kitty: kittyEvents_.feed(buffer[i]); break;
                 case ScanSource::synthesised: decoder_.feed(buffer[i]); break;
             }
-        }
-        if (source_ == ScanSource::rawKeyboard) {
-            rawAt_ = 0;
-            rawCount_ = static_cast<int>(n);
         }
     }
 }
@@ -205,7 +201,7 @@ void TerminalConsole::leaveScanCodes(bool settle) {
     kittyEvents_.reset();
     script_.count = 0;
     scriptAt_ = 0;
-    rawAt_ = rawCount_ = 0;
+    consoleBytes_.reset();
 }
 
 void TerminalConsole::dropPendingInput() {

@@ -141,21 +141,27 @@ TerminalConsole::~TerminalConsole() { close(); }
 // carried over SSH, or one whose entry is not installed). Writes nothing.
 bool TerminalConsole::checkTerminalType(const char*& term) {
     static constexpr const char* fallback = "xterm-256color";
+    // The description read here is dropped again, and whichever one was
+    // current (another screen's) is current again.
+    TERMINAL* const before = cur_term;
     int status = 0;
     if (setupterm(const_cast<char*>(term), outFd_, &status) != OK) {
         if (status != 0) {
             std::snprintf(error_, sizeof error_, "no terminal descriptions (terminfo) are installed");
+            set_curterm(before);
             return false;
         }
         std::snprintf(note_, sizeof note_, "kqvcfg: no terminfo entry for TERM '%.30s'; used %s", term, fallback);
         term = fallback;
         if (setupterm(const_cast<char*>(term), outFd_, &status) != OK) {
             std::snprintf(error_, sizeof error_, "no terminfo entry for '%.60s' either", term);
+            set_curterm(before);
             return false;
         }
     }
     const bool addressable = capability("cup") != nullptr;
     del_curterm(cur_term);
+    set_curterm(before);
     if (!addressable) {
         std::snprintf(error_, sizeof error_, "terminal type '%.40s' cannot move the cursor", term);
         return false;

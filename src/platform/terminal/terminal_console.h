@@ -6,6 +6,7 @@
 
 #include "platform/cell_style.h"
 #include "platform/console.h"
+#include "platform/console_scan_filter.h"
 #include "platform/key_decoder.h"
 #include "platform/kitty_keys.h"
 #include "platform/raw_keyboard.h"
@@ -127,9 +128,7 @@ private:
     kitty::Translator kittyEvents_;
     ScanScript script_;
     int scriptAt_ = 0;
-    std::uint8_t rawBytes_[64] = {};
-    int rawAt_ = 0;
-    int rawCount_ = 0;
+    ConsoleScanFilter consoleBytes_;
 
     bool hasShapes_ = false;  // terminfo Ss
     bool hasAlternateScreen_ = false;
