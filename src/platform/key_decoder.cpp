@@ -33,13 +33,22 @@ void KeyDecoder::emit(KeyCode k) {
         return;
     }
     queue_[(head_ + count_) % queueSize] = k;
+    mods_[(head_ + count_) % queueSize] = emitMods_;
     ++count_;
 }
 
+void KeyDecoder::emitNamed(Named k, const Mods& m) {
+    emitMods_ = static_cast<std::uint8_t>((m.shift ? heldShift : 0) | (m.ctrl ? heldCtrl : 0) | (m.alt ? heldAlt : 0));
+    emit(namedKey(k, m));
+    emitMods_ = 0;
+}
+
 KeyCode KeyDecoder::takeKey() {
+    takenMods_ = 0;
     if (count_ == 0) {
         return 0;
     }
+    takenMods_ = mods_[head_];
     const KeyCode k = queue_[head_];
     head_ = (head_ + 1) % queueSize;
     --count_;
@@ -160,7 +169,7 @@ void KeyDecoder::sequenceByte(std::uint8_t byte) {
     if (state_ == State::linuxFn) {
         state_ = State::ground;
         if (byte >= 'A' && byte <= 'E') {
-            emit(namedKey(static_cast<Named>(f1 + (byte - 'A')), modsOf(1, alt_)));
+            emitNamed(static_cast<Named>(f1 + (byte - 'A')), modsOf(1, alt_));
         } else if (!isFinal(byte)) {
             state_ = State::skip;
         }

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 
+#include "platform/key_tables.h"
 #include "ui/keycodes.h"
 
 namespace kqv::platform {
@@ -52,6 +53,11 @@ public:
     // The oldest decoded key; 0 when there is none.
     KeyCode takeKey();
 
+    // The modifier keys the terminal reported with the key last taken, also
+    // those its key code does not show (Shift with a cursor key).
+    static constexpr std::uint8_t heldShift = 1, heldCtrl = 2, heldAlt = 4;
+    std::uint8_t takenMods() const { return takenMods_; }
+
     // Forgets held bytes and queued keys.
     void reset();
 
@@ -76,6 +82,7 @@ private:
     void tildeKey(int number, int mod);
     void otherKey(int c, int mod);
     void emit(KeyCode k);
+    void emitNamed(keys::Named k, const keys::Mods& m);
     void emitAlt(std::uint8_t c);
 
     TerminalFlavour flavour_;
@@ -94,6 +101,9 @@ private:
     std::uint8_t utf8Have_ = 0;
 
     KeyCode queue_[queueSize] = {};
+    std::uint8_t mods_[queueSize] = {};
+    std::uint8_t emitMods_ = 0;
+    std::uint8_t takenMods_ = 0;
     int head_ = 0;
     int count_ = 0;
 };

@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "platform/key_decoder.h"
+
 namespace kqv::platform {
 
 namespace {
@@ -134,6 +136,8 @@ constexpr bool strokesConsistent() {
 static_assert(strokesConsistent(), "a key stroke table entry is out of range or given twice");
 static_assert(characters['A'].make == 0x1E && characters['A'].mods == S);
 static_assert(extendedKeys[0x62].make == 0x3F && extendedKeys[0x62].mods == C);  // Ctrl+F5
+static_assert(PcStroke::shift == KeyDecoder::heldShift && PcStroke::ctrl == KeyDecoder::heldCtrl &&
+              PcStroke::alt == KeyDecoder::heldAlt);
 
 }  // namespace
 
@@ -147,12 +151,13 @@ PcStroke pcStrokeOf(KeyCode k) {
     return extendedKeys[k >> 8];
 }
 
-bool synthesiseKey(KeyCode k, ScanScript& out) {
+bool synthesiseKey(KeyCode k, ScanScript& out, std::uint8_t held) {
     out.count = 0;
-    const PcStroke s = pcStrokeOf(k);
+    PcStroke s = pcStrokeOf(k);
     if (s.make == 0) {
         return false;
     }
+    s.mods = static_cast<std::uint8_t>(s.mods | (held & (PcStroke::shift | PcStroke::ctrl | PcStroke::alt)));
     if ((s.mods & PcStroke::ctrl) != 0) {
         out.add(set1::ctrl);
     }

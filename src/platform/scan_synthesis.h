@@ -42,9 +42,11 @@ struct PcStroke {
 PcStroke pcStrokeOf(KeyCode key);
 
 // The bytes a PC keyboard sends when the key of this key code is pressed
-// and released with its modifiers: modifier makes (Ctrl, Alt, Shift), the
-// key's make, its break, the modifier breaks in reverse order. Grey keys
-// carry the E0h prefix. False, and no bytes, when no PC key gives the code.
-bool synthesiseKey(KeyCode key, ScanScript& out);
+// and released with its modifiers, and with the modifiers in held (PcStroke
+// bits) that the key code cannot show, such as Shift with a cursor key:
+// modifier makes (Ctrl, Alt, Shift), the key's make, its break, the
+// modifier breaks in reverse order. Grey keys carry the E0h prefix. False,
+// and no bytes, when no PC key gives the code.
+bool synthesiseKey(KeyCode key, ScanScript& out, std::uint8_t held = 0);
 
 }  // namespace kqv::platform

@@ -283,6 +283,28 @@ TEST(KeyDecoderTest, EscWaitFollowsTheSettingAndSequencesWaitAtLeastAsLong) {
     EXPECT_EQ(d.escWait(), KeyDecoder::maxEscWaitMs);
 }
 
+TEST(KeyDecoderTest, ModifiersTheKeyCodeCannotShowAreKeptWithTheKey) {
+    KeyDecoder d;
+    for (unsigned char b : std::string(ESC "[1;2A" ESC "[1;6C" ESC "[A" "a" ESC "[15;3~")) {
+        d.feed(b);
+    }
+    struct Taken {
+        KeyCode key;
+        std::uint8_t mods;
+    };
+    const Taken expected[] = {{0x4800, KeyDecoder::heldShift},
+                              {0x7400, KeyDecoder::heldShift | KeyDecoder::heldCtrl},
+                              {0x4800, 0},
+                              {'a', 0},
+                              {0x6C00, KeyDecoder::heldAlt}};
+    for (const Taken& t : expected) {
+        EXPECT_EQ(d.takeKey(), t.key);
+        EXPECT_EQ(d.takenMods(), t.mods);
+    }
+    EXPECT_EQ(d.takeKey(), 0);
+    EXPECT_EQ(d.takenMods(), 0);
+}
+
 TEST(KeyDecoderTest, ResetForgetsHeldBytesAndQueuedKeys) {
     KeyDecoder d;
     for (unsigned char b : std::string("ab" ESC "[1")) {

@@ -72,6 +72,27 @@ TEST(ScanSynthesisTest, KeysBecomeWhatAPcKeyboardSends) {
     }
 }
 
+TEST(ScanSynthesisTest, ModifiersTheKeyCodeCannotShowAreAddedOnce) {
+    struct Case {
+        KeyCode key;
+        std::uint8_t held;
+        Bytes bytes;
+    };
+    const std::vector<Case> cases = {
+        {0x4800, PcStroke::shift, {0x2A, 0xE0, 0x48, 0xE0, 0xC8, 0xAA}},                     // Shift+Up
+        {0x8D00, PcStroke::ctrl | PcStroke::shift, {0x1D, 0x2A, 0xE0, 0x48, 0xE0, 0xC8, 0xAA, 0x9D}},
+        {0x5E00, PcStroke::ctrl, {0x1D, 0x3B, 0xBB, 0x9D}},  // Ctrl+F1 held as Ctrl: no second Ctrl
+        {'A', PcStroke::shift, {0x2A, 0x1E, 0x9E, 0xAA}},
+        {0x0082, PcStroke::shift, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(hex(c.key));
+        ScanScript s;
+        synthesiseKey(c.key, s, c.held);
+        EXPECT_EQ(Bytes(s.bytes, s.bytes + s.count), c.bytes);
+    }
+}
+
 // Every key a terminal can send gives a balanced stroke: each make is
 // followed by its own break, in reverse order.
 TEST(ScanSynthesisTest, EveryStrokeReleasesWhatItPressed) {

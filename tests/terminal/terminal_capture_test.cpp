@@ -113,8 +113,9 @@ TEST(TerminalScanCodesTest, SynthesisedFromDecodedKeysAndNothingStray) {
     source.install();
     t.type("\x1b");
     EXPECT_EQ(readBytes(source, 2), (Bytes{0x01, 0x81}));
-    t.type(CSI "1;3D");
+    t.type(CSI "1;3D" CSI "1;2B");
     EXPECT_EQ(readBytes(source, 6), (Bytes{0x38, 0xE0, 0x4B, 0xE0, 0xCB, 0xB8}));  // Alt+Left
+    EXPECT_EQ(readBytes(source, 6), (Bytes{0x2A, 0xE0, 0x50, 0xE0, 0xD0, 0xAA}));  // Shift+Down
     source.restore();
     t.type("y");
     EXPECT_EQ(t.console.readKey(), 'y');

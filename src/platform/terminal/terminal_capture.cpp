@@ -119,7 +119,8 @@ bool TerminalConsole::scanByteReady(std::uint8_t& byte) {
         case ScanSource::synthesised:
             while (scriptAt_ >= script_.count && decoder_.hasKey()) {
                 scriptAt_ = 0;
-                synthesiseKey(decoder_.takeKey(), script_);  // a key without a PC stroke gives no bytes
+                const KeyCode k = decoder_.takeKey();
+                synthesiseKey(k, script_, decoder_.takenMods());  // a key without a PC stroke gives no bytes
             }
             if (scriptAt_ < script_.count) {
                 byte = script_.bytes[scriptAt_++];
