@@ -180,8 +180,18 @@ void Translator::reset() {
 }
 
 void Translator::feed(std::uint8_t byte) {
-    if (reader_.feed(byte) == CsiReader::Result::sequence && reader_.marker() == 0 && !reader_.overflow()) {
+    const CsiReader::Result r = reader_.feed(byte);
+    if (r == CsiReader::Result::sequence && reader_.marker() == 0 && !reader_.overflow()) {
         event();
+    } else if (r == CsiReader::Result::other && byte < 0x80) {
+        // A terminal that keeps some keys as text (it did not take every
+        // flag): the character's whole stroke, as a terminal without the
+        // protocol would give it.
+        ScanScript stroke;
+        synthesiseKey(byte, stroke);
+        for (int i = 0; i < stroke.count; ++i) {
+            put(stroke.bytes[i]);
+        }
     }
 }
 

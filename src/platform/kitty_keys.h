@@ -40,8 +40,9 @@ private:
 
 // Turns key events into set-1 bytes: press is the make code, repeat the
 // make code again, release the break code; grey keys with E0h; Pause,
-// Ctrl+Pause (Break) and PrintScreen as a PC keyboard sends them. Other
-// input (replies, text) is dropped.
+// Ctrl+Pause (Break) and PrintScreen as a PC keyboard sends them. A
+// character that still arrives as text gives its whole stroke; other
+// sequences (replies) are dropped.
 class Translator {
 public:
     void feed(std::uint8_t byte);

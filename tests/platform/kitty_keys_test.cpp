@@ -60,13 +60,37 @@ TEST(KittyKeysTest, EventsBecomeMakeAndBreakCodes) {
         // Input that is no key event gives nothing.
         {"keys with no PC key", CSI "57376u" CSI "57428u" CSI "8364u", {}},
         {"replies and private sequences", CSI "?1u" CSI "?62;22c" CSI ">1u" CSI "2$y", {}},
-        {"text and a broken-off sequence", "abc" CSI "97" "\x1b" CSI "98u", {0x30}},
+        {"text still sent as text, and a broken-off sequence", "aB\r" CSI "97" "\x1b" CSI "98u",
+         {0x1E, 0x9E, 0x2A, 0x30, 0xB0, 0xAA, 0x1C, 0x9C, 0x30}},
         {"unknown event type", CSI "97;1:4u", {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(translate(c.events), c.bytes);
     }
+}
+
+// Whatever a terminal sends, nothing is read or written out of bounds and
+// every byte handed out comes from a complete event or character.
+TEST(KittyKeysTest, HostileInputIsHarmless) {
+    Translator t;
+    QueryReply q;
+    std::uint32_t seed = 12345;
+    const std::string alphabet = "\x1b[;:?<>0123456789uA~c\x07\x80\xff";
+    int out = 0;
+    for (int i = 0; i < 200000; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        const std::uint8_t b = (seed >> 24) % 4 == 0 ? static_cast<std::uint8_t>(seed >> 8)
+                                                      : static_cast<std::uint8_t>(alphabet[(seed >> 8) % alphabet.size()]);
+        t.feed(b);
+        q.feed(b);
+        while (t.hasByte()) {
+            t.takeByte();
+            ++out;
+        }
+    }
+    EXPECT_GT(out, 0);
+    EXPECT_EQ(t.takeByte(), 0);
 }
 
 TEST(KittyKeysTest, ResetDropsHalfReadEventsAndUntakenBytes) {
@@ -77,10 +101,15 @@ TEST(KittyKeysTest, ResetDropsHalfReadEventsAndUntakenBytes) {
     EXPECT_TRUE(t.hasByte());
     t.reset();
     EXPECT_FALSE(t.hasByte());
+    // The rest of the forgotten sequence is no F5: it is text.
+    Bytes rest;
     for (unsigned char c : std::string(";5~")) {
         t.feed(c);
+        while (t.hasByte()) {
+            rest.push_back(t.takeByte());
+        }
     }
-    EXPECT_FALSE(t.hasByte());
+    EXPECT_EQ(rest, (Bytes{0x27, 0xA7, 0x06, 0x86, 0x2A, 0x29, 0xA9, 0xAA}));
 }
 
 TEST(KittyKeysTest, QueryReplyNeedsTheFlagsBeforeTheAttributes) {
