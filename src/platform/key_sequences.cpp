@@ -212,6 +212,21 @@ void KeyDecoder::otherKey(int c, int mod) {
         }
         return;
     }
+    // The kitty protocol's keypad keys (reported so with a modifier): the
+    // operators and digits as in application keypad mode, the cursor keys
+    // of the keypad as the cursor keys.
+    constexpr int kittyKeypad = 57399;
+    constexpr int kittyKeypadEnd = 57427;
+    if (c >= kittyKeypad && c <= kittyKeypadEnd) {
+        const int i = c - kittyKeypad;
+        if (i < 18) {
+            emit(keypadKey(static_cast<std::uint8_t>("pqrstuvwxynojmkMXl"[i]), m));
+        } else {
+            constexpr Named pad[] = {left, right, up, down, pgUp, pgDn, home, end, ins, del, begin};
+            emitNamed(pad[i - 18], m);
+        }
+        return;
+    }
     if (c >= 0x80 && !m.alt && !m.ctrl) {
         const int b = unicodeToCp437(static_cast<char32_t>(c));
         if (b >= 0x80) {

@@ -283,6 +283,21 @@ TEST(KeyDecoderTest, EscWaitFollowsTheSettingAndSequencesWaitAtLeastAsLong) {
     EXPECT_EQ(d.escWait(), KeyDecoder::maxEscWaitMs);
 }
 
+TEST(KeyDecoderTest, KittyKeypadKeys) {
+    expectAll({
+        {ESC "[57411;5u", {0x9600}},  // Ctrl+keypad *
+        {ESC "[57413;3u", {0x4E00}},  // Alt+keypad +
+        {ESC "[57410;5u", {0x9500}},  // Ctrl+keypad /
+        {ESC "[57414;3u", {0xA600}},  // Alt+keypad Enter
+        {ESC "[57414u", {0x000D}},
+        {ESC "[57399;2u", {'0'}},
+        {ESC "[57427;5u", {0x8F00}},  // Ctrl+keypad 5
+        {ESC "[57419;5u", {0x8D00}},  // Ctrl+keypad Up
+        {ESC "[57426;3u", {0xA300}},  // Alt+keypad Delete
+        {ESC "[57415;5u", {}},        // Ctrl+keypad =: no PC key
+    });
+}
+
 TEST(KeyDecoderTest, ModifiersTheKeyCodeCannotShowAreKeptWithTheKey) {
     KeyDecoder d;
     for (unsigned char b : std::string(ESC "[1;2A" ESC "[1;6C" ESC "[A" "a" ESC "[15;3~")) {
