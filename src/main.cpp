@@ -4,7 +4,10 @@
 
 #include "cli/command_line.h"
 #include "platform/executable_path.h"
+#include "platform/raw_keyboard.h"
+#include "platform/terminal/console_keyboard.h"
 #include "platform/terminal/terminal_console.h"
+#include "platform/terminal/terminal_scan_codes.h"
 #include "shell/startup.h"
 
 int main(int argc, char** argv) {
@@ -31,6 +34,13 @@ int main(int argc, char** argv) {
         return 1;
     }
     setConsole(terminal);
+    // The break-key capture's scan codes: the console's own keyboard on a
+    // Linux virtual console, else what the terminal can report.
+    static ConsoleKeyboard consoleKeyboard(STDIN_FILENO);
+    static RawKeyboard rawKeyboard(consoleKeyboard);
+    terminal.chooseScanSource(&rawKeyboard, TerminalConsole::answerWaitMs);
+    static TerminalScanCodes scanCodes(terminal);
+    setScanCodes(scanCodes);
     // The palette, the main menu's items and the rest of the program state
     // get their start-up values here.
     kqv::resetProgramState();

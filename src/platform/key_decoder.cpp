@@ -33,13 +33,22 @@ void KeyDecoder::emit(KeyCode k) {
         return;
     }
     queue_[(head_ + count_) % queueSize] = k;
+    mods_[(head_ + count_) % queueSize] = emitMods_;
     ++count_;
 }
 
+void KeyDecoder::emitNamed(Named k, const Mods& m) {
+    emitMods_ = static_cast<std::uint8_t>((m.shift ? heldShift : 0) | (m.ctrl ? heldCtrl : 0) | (m.alt ? heldAlt : 0));
+    emit(namedKey(k, m));
+    emitMods_ = 0;
+}
+
 KeyCode KeyDecoder::takeKey() {
+    takenMods_ = 0;
     if (count_ == 0) {
         return 0;
     }
+    takenMods_ = mods_[head_];
     const KeyCode k = queue_[head_];
     head_ = (head_ + 1) % queueSize;
     --count_;
@@ -102,9 +111,11 @@ void KeyDecoder::feed(std::uint8_t byte) {
                 odd_ = false;
                 len_ = 0;
             } else {
-                state_ = State::ground;
-                emit(scan(0x01));
-                ground(byte);
+                // Not Alt with a sequence: the first Esc was the Esc key,
+                // and the second starts afresh.
+                emit(key::esc);
+                state_ = State::esc;
+                feed(byte);
             }
             return;
         case State::utf8:
@@ -158,7 +169,7 @@ void KeyDecoder::sequenceByte(std::uint8_t byte) {
     if (state_ == State::linuxFn) {
         state_ = State::ground;
         if (byte >= 'A' && byte <= 'E') {
-            emit(namedKey(static_cast<Named>(f1 + (byte - 'A')), modsOf(1, alt_)));
+            emitNamed(static_cast<Named>(f1 + (byte - 'A')), modsOf(1, alt_));
         } else if (!isFinal(byte)) {
             state_ = State::skip;
         }
@@ -265,7 +276,9 @@ void KeyDecoder::waitExpired() {
             emit(key::esc);
             break;
         case State::escEsc:
-            emit(scan(0x01));
+            // Two Escs that came together are two Esc keys.
+            emit(key::esc);
+            emit(key::esc);
             break;
         case State::csi:
         case State::ss3:
@@ -282,19 +295,22 @@ void KeyDecoder::waitExpired() {
     }
 }
 
+void KeyDecoder::setEscWait(int ms) { escWaitMs_ = ms < 0 ? 0 : ms > maxEscWaitMs ? maxEscWaitMs : ms; }
+
 int KeyDecoder::waitMs() const {
+    const int inSequence = escWaitMs_ > longWaitMs ? escWaitMs_ : longWaitMs;
     switch (state_) {
         case State::ground:
             return -1;
         case State::esc:
         case State::escEsc:
         case State::utf8:
-            return shortWaitMs;
+            return escWaitMs_;
         case State::csi:
         case State::ss3:
-            return len_ == 0 ? shortWaitMs : longWaitMs;
+            return len_ == 0 ? escWaitMs_ : inSequence;
         default:
-            return longWaitMs;
+            return inSequence;
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 
+#include "platform/key_tables.h"
 #include "platform/keycodes.h"
 
 namespace kqv::platform {
@@ -23,14 +24,22 @@ TerminalFlavour flavourOf(const char* term);
 // nothing is allocated.
 class KeyDecoder {
 public:
-    // How long to wait for the rest of an Esc that may begin a sequence,
-    // and for the rest of a sequence already under way.
+    // How long to wait for the rest of an Esc that may begin a sequence
+    // (unless setEscWait says otherwise), and for the rest of a sequence
+    // already under way.
     static constexpr int shortWaitMs = 25;
     static constexpr int longWaitMs = 300;
+    static constexpr int maxEscWaitMs = 10000;
 
     explicit KeyDecoder(TerminalFlavour flavour = TerminalFlavour::xterm) : flavour_(flavour) {}
 
     void feed(std::uint8_t byte);
+
+    // The wait for the rest of an Esc, in milliseconds (the curses ESCDELAY
+    // convention), kept within 0 and maxEscWaitMs. A sequence under way is
+    // given at least as long.
+    void setEscWait(int ms);
+    int escWait() const { return escWaitMs_; }
 
     // No byte came within waitMs(): what is held is complete as it stands
     // (a lone Esc is the Esc key) or is dropped.
@@ -43,6 +52,11 @@ public:
     bool hasKey() const { return count_ > 0; }
     // The oldest decoded key; 0 when there is none.
     KeyCode takeKey();
+
+    // The modifier keys the terminal reported with the key last taken, also
+    // those its key code does not show (Shift with a cursor key).
+    static constexpr std::uint8_t heldShift = 1, heldCtrl = 2, heldAlt = 4;
+    std::uint8_t takenMods() const { return takenMods_; }
 
     // Forgets held bytes and queued keys.
     void reset();
@@ -68,9 +82,11 @@ private:
     void tildeKey(int number, int mod);
     void otherKey(int c, int mod);
     void emit(KeyCode k);
+    void emitNamed(keys::Named k, const keys::Mods& m);
     void emitAlt(std::uint8_t c);
 
     TerminalFlavour flavour_;
+    int escWaitMs_ = shortWaitMs;
     State state_ = State::ground;
     bool alt_ = false;       // an Esc came before the sequence or character
     bool odd_ = false;       // the sequence has bytes this decoder does not use
@@ -85,6 +101,9 @@ private:
     std::uint8_t utf8Have_ = 0;
 
     KeyCode queue_[queueSize] = {};
+    std::uint8_t mods_[queueSize] = {};
+    std::uint8_t emitMods_ = 0;
+    std::uint8_t takenMods_ = 0;
     int head_ = 0;
     int count_ = 0;
 };

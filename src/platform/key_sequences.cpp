@@ -90,7 +90,7 @@ void KeyDecoder::finishCsi(std::uint8_t final) {
         // rxvt: Shift with the arrows.
         if (n == 0) {
             constexpr Named arrows[] = {up, down, right, left};
-            emit(namedKey(arrows[final - 'a'], modsOf(modShift, alt_)));
+            emitNamed(arrows[final - 'a'], modsOf(modShift, alt_));
         }
         return;
     }
@@ -106,7 +106,7 @@ void KeyDecoder::finishSs3(std::uint8_t final) {
         // rxvt: Ctrl with the arrows.
         if (paramCount_ == 0) {
             constexpr Named arrows[] = {up, down, right, left};
-            emit(namedKey(arrows[final - 'a'], modsOf(modCtrl, alt_)));
+            emitNamed(arrows[final - 'a'], modsOf(modCtrl, alt_));
         }
         return;
     }
@@ -151,7 +151,7 @@ bool KeyDecoder::letterKey(std::uint8_t final) {
     }
     int mod = 1;
     if (letterModifier(mod)) {
-        emit(namedKey(k, modsOf(mod, alt_)));
+        emitNamed(k, modsOf(mod, alt_));
     }
     return true;
 }
@@ -183,11 +183,11 @@ void KeyDecoder::tildeKey(int number, int mod) {
             }
             k = static_cast<Named>((flavour_ == TerminalFlavour::rxvt ? f3 : f1) + i);
             const Mods shifted = modsOf(mod, alt_);
-            emit(namedKey(k, {true, shifted.alt, shifted.ctrl}));
+            emitNamed(k, {true, shifted.alt, shifted.ctrl});
             return;
         }
     }
-    emit(namedKey(k, modsOf(mod, alt_)));
+    emitNamed(k, modsOf(mod, alt_));
 }
 
 // A key reported by its character and modifiers (modifyOtherKeys, CSI u).
@@ -209,6 +209,21 @@ void KeyDecoder::otherKey(int c, int mod) {
             emit(static_cast<KeyCode>(c - 'a' + 'A'));
         } else {
             emit(static_cast<KeyCode>(c));
+        }
+        return;
+    }
+    // The kitty protocol's keypad keys (reported so with a modifier): the
+    // operators and digits as in application keypad mode, the cursor keys
+    // of the keypad as the cursor keys.
+    constexpr int kittyKeypad = 57399;
+    constexpr int kittyKeypadEnd = 57427;
+    if (c >= kittyKeypad && c <= kittyKeypadEnd) {
+        const int i = c - kittyKeypad;
+        if (i < 18) {
+            emit(keypadKey(static_cast<std::uint8_t>("pqrstuvwxynojmkMXl"[i]), m));
+        } else {
+            constexpr Named pad[] = {left, right, up, down, pgUp, pgDn, home, end, ins, del, begin};
+            emitNamed(pad[i - 18], m);
         }
         return;
     }

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/terminal/terminal_scan_codes.h"
 #include "terminal/pipe_terminal.h"
 
 extern "C" {
@@ -91,6 +92,45 @@ TEST(TerminalAllocation, NoneAfterTheFirstFrame) {
         EXPECT_EQ(read[1], 'q');
         EXPECT_EQ(read[2], 0x82);
         EXPECT_FALSE(t.drain().empty());
+    }
+}
+
+// The break-key capture's scan codes, synthesised and from kitty events,
+// and the keyboard question at start-up.
+TEST(TerminalAllocation, NoneInTheCapture) {
+    for (const bool kitty : {false, true}) {
+        SCOPED_TRACE(kitty ? "kitty" : "synthesised");
+        PipeTerminal t;
+        ASSERT_TRUE(t.open("xterm-256color"));
+        Frame f{};
+        t.console.present(f.data(), {25, 0, 0x0607});
+        platform::TerminalScanCodes source(t.console);
+        const std::string answer = kitty ? "\x1b[?0u\x1b[?62c" : "\x1b[?62c";
+        const std::string keys = kitty ? "\x1b[57442;5u\x1b[15;5~\x1b[15;5:3~\x1b[57442;1:3u\x1b[?62c"
+                                       : "\x1b[15;5~";
+        t.type(answer);
+
+        allocations = 0;
+        counting = true;
+        t.console.chooseScanSource(nullptr, 1000);
+        source.install();
+        t.type(keys);
+        std::uint8_t bytes[4];
+        for (auto& b : bytes) {
+            b = source.nextByte();
+        }
+        source.restore();
+        t.type("q");
+        const std::uint16_t after = t.console.readKey();
+        counting = false;
+
+        EXPECT_EQ(allocations, 0);
+        EXPECT_EQ(t.console.kittyKeyboard(), kitty);
+        EXPECT_EQ(bytes[0], 0x1D);
+        EXPECT_EQ(bytes[1], 0x3F);
+        EXPECT_EQ(bytes[2], 0xBF);
+        EXPECT_EQ(bytes[3], 0x9D);
+        EXPECT_EQ(after, 'q');
     }
 }
 

@@ -41,7 +41,8 @@ e2e_cleanup() {
 }
 
 # e2e_start NAME [TERM [COLS ROWS]]: runs kqvcfg in session NAME, in the
-# session's own directory ($E2E_DIR/NAME), with the arguments in E2E_ARGS. A wrapper
+# session's own directory ($E2E_DIR/NAME), with the arguments in E2E_ARGS
+# and the environment settings in $E2E_ENV (NAME=VALUE ...) added. A wrapper
 # shell records the terminal modes before and after, prints a marker line
 # before the start, writes the exit status, and keeps the pane open.
 e2e_start() {
@@ -58,7 +59,7 @@ mv '$dir/status.tmp' '$dir/status'
 exec sleep 600
 SCRIPT
     e2e_tmux new-session -d -s "$name" -x "$cols" -y "$rows" -c "$dir" \
-        "env TERM=$term LANG=C.UTF-8 E2E_ARGS='${E2E_ARGS:-}' sh '$dir/run.sh'"
+        "env TERM=$term LANG=C.UTF-8 E2E_ARGS='${E2E_ARGS:-}' ${E2E_ENV:-} sh '$dir/run.sh'"
 }
 
 # The pane as text, or with colours and attributes as escape sequences (-e).

@@ -111,11 +111,76 @@ e2e_check_clean_exit mono noalt
 
 # Too small: a notice until the terminal has room, then the whole screen.
 e2e_start small "$E2E_TERM" 60 20
-e2e_check "small: notice shown" e2e_wait e2e_row_has small 0 "KQVCFG needs at least 80x25, not 60x20."
+e2e_check "small: notice shown" e2e_wait e2e_row_has small 0 "KQVCFG needs at least 80x24, not 60x20."
 e2e_tmux resize-window -t small -x 80 -y 25
 e2e_check "small: menu shown after resize" e2e_wait_main_menu small
 e2e_send small Escape
 e2e_check_clean_exit small
+
+# 80x24, the default size of most terminals: rows 0-23 as they are, the
+# title row left out; a page opens and closes, and saving works.
+e2e_start s80x24 "$E2E_TERM" 80 24
+e2e_check "80x24: main menu shown" e2e_wait e2e_row_has s80x24 1 "Debugging"
+e2e_check "80x24: frame top in row 0" e2e_row_is s80x24 0 "┌────────────┐$(printf '░%.0s' $(seq 66))"
+e2e_check "80x24: last row is row 23 of the screen" e2e_row_is s80x24 23 "$(printf '░%.0s' $(seq 80))"
+e2e_check "80x24: no title row" e2e_screen_lacks s80x24 Kestrelscope
+e2e_check "80x24: Debugging opens its page, Esc closes it" \
+    e2e_open_and_close s80x24 Debugging "Keyboard Keeper             None"
+e2e_select s80x24 Save
+e2e_send s80x24 Enter
+e2e_wait e2e_screen_has s80x24 " Save .CFG file "
+e2e_send s80x24 Enter
+e2e_wait e2e_screen_has s80x24 "Enter the name of the CFG file to save:"
+e2e_send s80x24 Enter
+e2e_check "80x24: windows close after saving" e2e_wait e2e_screen_lacks s80x24 " Save .CFG file "
+e2e_check "80x24: KQV.CFG saved" [ "$(stat -c %s "$E2E_DIR/s80x24/KQV.CFG" 2>/dev/null)" = 158 ]
+e2e_tmux resize-window -t s80x24 -x 80 -y 25
+e2e_check "80x24: title row shown once there is room" e2e_wait_main_menu s80x24
+e2e_tmux resize-window -t s80x24 -x 80 -y 24
+e2e_check "80x24: title row gone again at 24 rows" e2e_wait e2e_screen_lacks s80x24 Kestrelscope
+e2e_check "80x24: row 23 intact after the resize" e2e_row_is s80x24 23 "$(printf '░%.0s' $(seq 80))"
+e2e_check "80x24: keys still read" e2e_select s80x24 Quit
+e2e_send s80x24 Escape
+e2e_check_clean_exit s80x24
+
+# Below 80x24 the notice says how to leave, and each of its keys does.
+for key in Escape C-c q; do
+    name=small-$key
+    e2e_start "$name" "$E2E_TERM" 60 20
+    e2e_check "$name: notice shown" e2e_wait e2e_row_has "$name" 0 "KQVCFG needs at least 80x24, not 60x20."
+    e2e_check "$name: way out shown" e2e_row_is "$name" 1 "Esc, Ctrl+C or q quits."
+    e2e_send "$name" "$key"
+    e2e_check_clean_exit "$name"
+done
+
+# A terminal type that cannot move the cursor: refused, nothing but one
+# line written.
+e2e_start dumb dumb
+e2e_check "dumb: program ended" e2e_wait e2e_exited dumb
+e2e_check "dumb: status 1" [ "$(e2e_status dumb)" = 1 ]
+e2e_check "dumb: only the message after the marker" \
+    [ "$(e2e_screen dumb | sed '/^$/d')" = "$(printf 'MARKER-BEFORE-START\nkqvcfg: terminal type %s cannot move the cursor' "'dumb'")" ]
+
+# A terminal type without a terminfo entry: xterm-256color in its place, and
+# a line saying so once the program has ended.
+e2e_start unknown kqv-no-such-terminal
+e2e_check "unknown: main menu shown" e2e_wait_main_menu unknown
+e2e_send unknown Escape
+e2e_check_clean_exit unknown
+e2e_check "unknown: fallback told after the end" \
+    e2e_screen_has unknown "kqvcfg: no terminfo entry for TERM 'kqv-no-such-terminal'; used xterm-256color"
+
+# With ESCDELAY raised, Up whose bytes arrive split (Esc, then [A a little
+# later) is still Up, not Esc (which would end the program).
+E2E_ENV="ESCDELAY=1000" e2e_start escdelay
+e2e_wait_main_menu escdelay
+e2e_send escdelay Escape
+sleep 0.1
+e2e_send escdelay -l '[A'
+e2e_check "escdelay: split Up moves to Quit" e2e_wait e2e_highlight_is escdelay Quit
+e2e_check "escdelay: still running" e2e_screen_has escdelay Kestrelscope
+e2e_send escdelay Escape
+e2e_check_clean_exit escdelay
 
 # Ended by a signal (hang-up, termination, a crash): the terminal is
 # restored first, then the signal takes its course.
@@ -156,7 +221,7 @@ e2e_send stop "echo \$? >'$dir/status.tmp'; stty -g >'$dir/stty.after'; mv '$dir
 e2e_check_clean_exit stop
 
 if [ "$E2E_FAILED" -ne 0 ]; then
-    for s in menu keys cmdkeys mono small sigHUP sigTERM sigSEGV stop; do
+    for s in menu keys cmdkeys mono small s80x24 small-Escape small-C-c small-q dumb unknown escdelay sigHUP sigTERM sigSEGV stop; do
         e2e_dump "$s" 2>/dev/null
     done
     exit 1

@@ -138,7 +138,9 @@ TEST(KeyDecoderTest, RxvtForms) {
             {ESC "Oa", {0x8D00}}, {ESC "Ob", {0x9100}}, {ESC "Oc", {0x7400}}, {ESC "Od", {0x7300}},
             // Alt with a function or cursor key: ESC before the sequence.
             {ESC ESC "OP", {0x6800}}, {ESC ESC "[15~", {0x6C00}}, {ESC ESC "[A", {0x9800}},
-            {ESC ESC "[3~", {0xA300}}, {ESC ESC, {0x0100}}, {ESC ESC "x", {0x0100, 'x'}},
+            {ESC ESC "[3~", {0xA300}},
+            // Two Escs together are two Esc keys; after the first, Esc x is Alt+X.
+            {ESC ESC, {0x001B, 0x001B}}, {ESC ESC "x", {0x001B, 0x2D00}}, {ESC ESC ESC, {0x001B, 0x001B, 0x001B}},
             {ESC ESC "[", {}},
         },
         TerminalFlavour::rxvt);
@@ -258,6 +260,64 @@ TEST(KeyDecoderTest, WaitsLongerInsideASequenceThanAfterALoneEsc) {
     d.feed(0xA9);
     EXPECT_EQ(d.waitMs(), -1);
     EXPECT_EQ(d.takeKey(), 0x0082);
+}
+
+TEST(KeyDecoderTest, EscWaitFollowsTheSettingAndSequencesWaitAtLeastAsLong) {
+    KeyDecoder d;
+    d.setEscWait(200);
+    d.feed(0x1B);
+    EXPECT_EQ(d.waitMs(), 200);
+    d.feed('[');
+    EXPECT_EQ(d.waitMs(), 200);
+    d.feed('1');
+    EXPECT_EQ(d.waitMs(), KeyDecoder::longWaitMs);
+    d.reset();
+    d.setEscWait(1000);
+    d.feed(0x1B);
+    d.feed('[');
+    d.feed('1');
+    EXPECT_EQ(d.waitMs(), 1000);
+    d.setEscWait(-5);
+    EXPECT_EQ(d.escWait(), 0);
+    d.setEscWait(1 << 30);
+    EXPECT_EQ(d.escWait(), KeyDecoder::maxEscWaitMs);
+}
+
+TEST(KeyDecoderTest, KittyKeypadKeys) {
+    expectAll({
+        {ESC "[57411;5u", {0x9600}},  // Ctrl+keypad *
+        {ESC "[57413;3u", {0x4E00}},  // Alt+keypad +
+        {ESC "[57410;5u", {0x9500}},  // Ctrl+keypad /
+        {ESC "[57414;3u", {0xA600}},  // Alt+keypad Enter
+        {ESC "[57414u", {0x000D}},
+        {ESC "[57399;2u", {'0'}},
+        {ESC "[57427;5u", {0x8F00}},  // Ctrl+keypad 5
+        {ESC "[57419;5u", {0x8D00}},  // Ctrl+keypad Up
+        {ESC "[57426;3u", {0xA300}},  // Alt+keypad Delete
+        {ESC "[57415;5u", {}},        // Ctrl+keypad =: no PC key
+    });
+}
+
+TEST(KeyDecoderTest, ModifiersTheKeyCodeCannotShowAreKeptWithTheKey) {
+    KeyDecoder d;
+    for (unsigned char b : std::string(ESC "[1;2A" ESC "[1;6C" ESC "[A" "a" ESC "[15;3~")) {
+        d.feed(b);
+    }
+    struct Taken {
+        KeyCode key;
+        std::uint8_t mods;
+    };
+    const Taken expected[] = {{0x4800, KeyDecoder::heldShift},
+                              {0x7400, KeyDecoder::heldShift | KeyDecoder::heldCtrl},
+                              {0x4800, 0},
+                              {'a', 0},
+                              {0x6C00, KeyDecoder::heldAlt}};
+    for (const Taken& t : expected) {
+        EXPECT_EQ(d.takeKey(), t.key);
+        EXPECT_EQ(d.takenMods(), t.mods);
+    }
+    EXPECT_EQ(d.takeKey(), 0);
+    EXPECT_EQ(d.takenMods(), 0);
 }
 
 TEST(KeyDecoderTest, ResetForgetsHeldBytesAndQueuedKeys) {

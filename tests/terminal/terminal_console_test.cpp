@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+#include <unistd.h>
+
 #include <array>
 #include <chrono>
 #include <string>
+#include <thread>
 
 #include "terminal/pipe_terminal.h"
 
@@ -110,7 +114,7 @@ TEST(TerminalConsoleTest, CursorShownInItsShapeAndHiddenOnRow25) {
     // Leaving resets the shape, shows the cursor, leaves the alternate screen.
     t.console.close();
     out = t.drain();
-    EXPECT_TRUE(contains(out, "\x1b[2 q"));
+    EXPECT_TRUE(contains(out, "\x1b[0 q"));
     EXPECT_TRUE(contains(out, "\x1b[?25h"));
     EXPECT_TRUE(contains(out, "\x1b[?1049l"));
 }
@@ -139,6 +143,91 @@ TEST(TerminalConsoleTest, KeysAreReadAndDecoded) {
     // A lone Esc is answered once the short wait has run out.
     t.type("\x1b");
     EXPECT_EQ(t.console.readKey(), 0x001B);
+}
+
+TEST(TerminalConsoleTest, StartAndEndSequences) {
+    PipeTerminal t;
+    ASSERT_TRUE(t.open("xterm-256color"));
+    Frame f = blankFrame();
+    t.console.present(f.data(), {3, 3, 0x0607});
+    std::string out = t.drain();
+    // Keypad transmit and Alt as an Esc prefix (the previous setting kept),
+    // on the alternate screen.
+    const auto screen = out.find("\x1b[?1049h");
+    const auto keypad = out.find("\x1b[?1h\x1b=");
+    const auto alt = out.find("\x1b[?1036s\x1b[?1036h");
+    ASSERT_NE(keypad, std::string::npos) << out;
+    ASSERT_NE(alt, std::string::npos) << out;
+    EXPECT_LT(screen, keypad);
+
+    t.console.close();
+    out = t.drain();
+    const auto keypadOff = out.find("\x1b[?1l\x1b>");
+    const auto altBack = out.find("\x1b[?1036r");
+    ASSERT_NE(keypadOff, std::string::npos) << out;
+    ASSERT_NE(altBack, std::string::npos) << out;
+    EXPECT_LT(keypadOff, out.find("\x1b[?1049l"));
+    // The cursor shape is the terminal's own again, not a forced block.
+    EXPECT_TRUE(contains(out, "\x1b[0 q"));
+    EXPECT_FALSE(contains(out, "\x1b[2 q"));
+}
+
+TEST(TerminalConsoleTest, Mode1036OnlyForXtermLikeTerminals) {
+    for (const char* term : {"linux", "rxvt"}) {
+        PipeTerminal t;
+        ASSERT_TRUE(t.open(term)) << term;
+        t.console.close();
+        EXPECT_FALSE(contains(t.drain(), "1036")) << term;
+    }
+}
+
+TEST(TerminalConsoleTest, TerminalWithoutCursorAddressingIsRefusedBeforeAnythingIsWritten) {
+    PipeTerminal t;
+    EXPECT_FALSE(t.open("dumb"));
+    EXPECT_EQ(t.drain(), "");
+    EXPECT_NE(std::string(t.console.error()).find("cannot move the cursor"), std::string::npos)
+        << t.console.error();
+}
+
+TEST(TerminalConsoleTest, TerminalTypeWithoutEntryFallsBackToXterm256) {
+    PipeTerminal t;
+    ASSERT_TRUE(t.open("kqv-no-such-terminal"));
+    EXPECT_STREQ(t.console.note(),
+                 "kqvcfg: no terminfo entry for TERM 'kqv-no-such-terminal'; used xterm-256color");
+    EXPECT_EQ(t.console.depth(), platform::ColourDepth::colours16);
+    Frame f = blankFrame();
+    t.console.present(f.data(), hidden);
+    EXPECT_TRUE(contains(t.drain(), "\x1b[?1049h"));
+
+    PipeTerminal known;
+    ASSERT_TRUE(known.open("xterm"));
+    EXPECT_STREQ(known.console.note(), "");
+}
+
+// ESCDELAY lengthens the wait for the rest of an Esc: a sequence whose bytes
+// arrive split over a slow link is still one key.
+TEST(TerminalConsoleTest, SplitSequenceIsOneKeyWithEscDelayRaised) {
+    ::setenv("ESCDELAY", "1000", 1);
+    PipeTerminal t;
+    const bool opened = t.open("xterm-256color");
+    ::unsetenv("ESCDELAY");
+    ASSERT_TRUE(opened);
+    t.type("\x1b");
+    std::thread rest([&t] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(40));
+        t.type("[A");
+    });
+    const KeyCode k = t.console.readKey();
+    rest.join();
+    EXPECT_EQ(k, 0x4800);
+
+    // The default stays short: a lone Esc is not kept waiting for long.
+    PipeTerminal quick;
+    ASSERT_TRUE(quick.open("xterm-256color"));
+    quick.type("\x1b");
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(quick.console.readKey(), 0x001B);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
 }
 
 }  // namespace

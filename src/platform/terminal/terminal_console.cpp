@@ -136,6 +136,69 @@ bool useUtf8Locale() {
 
 TerminalConsole::~TerminalConsole() { close(); }
 
+// Refuses a terminal type that cannot address the cursor, and takes
+// xterm-256color for one that has no terminfo entry (a terminal type
+// carried over SSH, or one whose entry is not installed). Writes nothing.
+bool TerminalConsole::checkTerminalType(const char*& term) {
+    static constexpr const char* fallback = "xterm-256color";
+    // The description read here is dropped again, and whichever one was
+    // current (another screen's) is current again.
+    TERMINAL* const before = cur_term;
+    int status = 0;
+    if (setupterm(const_cast<char*>(term), outFd_, &status) != OK) {
+        if (status != 0) {
+            std::snprintf(error_, sizeof error_, "no terminal descriptions (terminfo) are installed");
+            set_curterm(before);
+            return false;
+        }
+        std::snprintf(note_, sizeof note_, "kqvcfg: no terminfo entry for TERM '%.30s'; used %s", term, fallback);
+        term = fallback;
+        if (setupterm(const_cast<char*>(term), outFd_, &status) != OK) {
+            std::snprintf(error_, sizeof error_, "no terminfo entry for '%.60s' either", term);
+            set_curterm(before);
+            return false;
+        }
+    }
+    const bool addressable = capability("cup") != nullptr;
+    del_curterm(cur_term);
+    set_curterm(before);
+    if (!addressable) {
+        std::snprintf(error_, sizeof error_, "terminal type '%.40s' cannot move the cursor", term);
+        return false;
+    }
+    return true;
+}
+
+// The modes set once the program's screen is up (start_, and enter_ after a
+// stop) and undone on every way out (stop_, and leave_ from a signal).
+void TerminalConsole::buildModeStrings() {
+    start_[0] = stop_[0] = leave_[0] = enter_[0] = 0;
+    appendCapability(start_, sizeof start_, "smkx");
+    if (xtermModes_) {
+        // Alt with a key as an Esc prefix, the previous setting kept.
+        appendRendered(start_, sizeof start_, "\x1b[?1036s\x1b[?1036h");
+    }
+    if (kitty_) {
+        appendRendered(stop_, sizeof stop_, kitty::pop);
+    }
+    appendCapability(stop_, sizeof stop_, "rmkx");
+    if (xtermModes_) {
+        appendRendered(stop_, sizeof stop_, "\x1b[?1036r");
+    }
+
+    appendRendered(leave_, sizeof leave_, stop_);
+    appendCapability(leave_, sizeof leave_, "sgr0");
+    appendCapability(leave_, sizeof leave_, "clear");
+    appendCapability(leave_, sizeof leave_, "cnorm");
+    appendCapability(leave_, sizeof leave_, "rmcup");
+    appendCapability(enter_, sizeof enter_, "smcup");
+    if (kitty_) {
+        appendRendered(enter_, sizeof enter_, kitty::pushDisambiguate);
+    }
+    appendRendered(enter_, sizeof enter_, start_);
+    appendCapability(enter_, sizeof enter_, "civis");
+}
+
 bool TerminalConsole::open(std::FILE* in, std::FILE* out, const char* term, bool takeSignals) {
     inFd_ = ::fileno(in);
     outFd_ = ::fileno(out);
@@ -147,6 +210,17 @@ bool TerminalConsole::open(std::FILE* in, std::FILE* out, const char* term, bool
         return false;
     }
     decoder_ = KeyDecoder(flavourOf(term));
+    xtermModes_ = flavourOf(term) == TerminalFlavour::xterm;
+    if (!checkTerminalType(term)) {
+        return false;
+    }
+    if (const char* delay = std::getenv("ESCDELAY"); delay != nullptr && *delay != 0) {
+        char* end = nullptr;
+        const long ms = std::strtol(delay, &end, 10);
+        if (*end == 0) {
+            decoder_.setEscWait(ms > KeyDecoder::maxEscWaitMs ? KeyDecoder::maxEscWaitMs : static_cast<int>(ms));
+        }
+    }
     if (!makePipe(wakeRead_, wakeWrite_)) {
         std::snprintf(error_, sizeof error_, "cannot create a pipe: %s", std::strerror(errno));
         return false;
@@ -200,7 +274,9 @@ bool TerminalConsole::open(std::FILE* in, std::FILE* out, const char* term, bool
     hasShapes_ = shapeSet != nullptr;
     shapeReset_[0] = shapeBlock_[0] = shapeUnderline_[0] = 0;
     if (hasShapes_) {
-        appendCapability(shapeReset_, sizeof shapeReset_, "Se");
+        // The terminal's own default shape, which the user may have chosen;
+        // terminfo's Se often forces a steady block instead.
+        appendRendered(shapeReset_, sizeof shapeReset_, "\x1b[0 q");
         appendShape(shapeBlock_, sizeof shapeBlock_, shapeSet, blockShape);
         appendShape(shapeUnderline_, sizeof shapeUnderline_, shapeSet, underlineShape);
     }
@@ -210,12 +286,7 @@ bool TerminalConsole::open(std::FILE* in, std::FILE* out, const char* term, bool
     // terminal carries its lines over), or in its place where there is none.
     appendCapability(clear_, sizeof clear_, "clear");
     hasAlternateScreen_ = capability("rmcup") != nullptr;
-    appendCapability(leave_, sizeof leave_, "sgr0");
-    appendCapability(leave_, sizeof leave_, "clear");
-    appendCapability(leave_, sizeof leave_, "cnorm");
-    appendCapability(leave_, sizeof leave_, "rmcup");
-    appendCapability(enter_, sizeof enter_, "smcup");
-    appendCapability(enter_, sizeof enter_, "civis");
+    buildModeStrings();
 
     if (haveOriginal_) {
         // Every key arrives as it is typed: no signals from Ctrl+C, Ctrl+Z
@@ -242,12 +313,17 @@ bool TerminalConsole::open(std::FILE* in, std::FILE* out, const char* term, bool
     wnoutrefresh(stdscr);
     doupdate();
     doupdate();
+    // Keypad keys in the form the terminal's entry describes, Alt as an
+    // Esc prefix.
+    terminal_signals::writeAll(outFd_, start_);
 
     int rows = 0;
     int cols = 0;
     tooSmall_ = terminalTooSmall(rows, cols);
     if (tooSmall_) {
         showSmallNotice(rows, cols);
+    } else {
+        fitRows(rows);
     }
     return true;
 }
@@ -274,10 +350,14 @@ void TerminalConsole::close() {
         return;
     }
     open_ = false;
+    if (capturing_) {
+        leaveScanCodes(false);
+    }
     terminal_signals::disarm();
     if (shownShape_ != -1) {
         terminal_signals::writeAll(outFd_, shapeReset_);
     }
+    terminal_signals::writeAll(outFd_, stop_);
     terminal_signals::writeAll(outFd_, clear_);
     endwin();
     if (!hasAlternateScreen_) {
@@ -296,6 +376,9 @@ void TerminalConsole::close() {
 
 void TerminalConsole::endProgram() {
     close();
+    if (note_[0] != 0) {
+        std::fprintf(stderr, "%s\n", note_);
+    }
     std::exit(0);
 }
 
@@ -334,7 +417,9 @@ void TerminalConsole::putCell(int index) {
 
 void TerminalConsole::paint(bool everything) {
     bool changed = everything;
-    for (int i = 0; i < cellCount; ++i) {
+    // Cells of rows the terminal does not have are not drawn.
+    const int shownCells = shownRows_ * screenCols;
+    for (int i = 0; i < shownCells; ++i) {
         if (everything || wanted_[i * 2] != shown_[i * 2] || wanted_[i * 2 + 1] != shown_[i * 2 + 1]) {
             putCell(i);
             changed = true;
@@ -355,7 +440,7 @@ void TerminalConsole::paint(bool everything) {
 
 void TerminalConsole::placeCursor(bool everything) {
     const CursorState& c = wantedCursor_;
-    const bool visible = isVisible(c);
+    const bool visible = isVisible(c) && c.row < shownRows_;
     // Without a cursor-shape capability the block is the "very visible" cursor.
     const int visibility = !visible ? 0 : (!hasShapes_ && isBlock(c.shape)) ? 2 : 1;
     if (everything) {
@@ -404,17 +489,40 @@ bool TerminalConsole::terminalTooSmall(int& rows, int& cols) const {
     }
     rows = ws.ws_row;
     cols = ws.ws_col;
-    return rows < screenRows || cols < screenCols;
+    return rows < leastRows || cols < screenCols;
+}
+
+// Rows 0-23 are the working area; the title row is shown where there is room.
+void TerminalConsole::fitRows(int rows) {
+    const int fit = rows >= screenRows || rows <= 0 ? screenRows : leastRows;
+    if (fit == shownRows_) {
+        return;
+    }
+    shownRows_ = fit;
+    if (fit < screenRows) {
+        // ncurses keeps 25 rows; the last one is left blank so that it is
+        // never drawn on a terminal that lacks it.
+        wmove(stdscr, leastRows, 0);
+        wclrtoeol(stdscr);
+    }
 }
 
 void TerminalConsole::showSmallNotice(int rows, int cols) {
-    const int length = std::snprintf(notice_, sizeof notice_,
-                                     "KQVCFG needs at least 80x25, not %dx%d.", cols, rows);
+    static constexpr const char* howToQuit = "Esc, Ctrl+C or q quits.";
+    const int length =
+        std::snprintf(notice_, sizeof notice_, "KQVCFG needs at least 80x24, not %dx%d.", cols, rows);
     werase(stdscr);
-    // Short of the last column, so that the terminal never wraps.
-    const int room = cols - 1 < length ? cols - 1 : length;
-    if (room > 0) {
-        mvwaddnstr(stdscr, 0, 0, notice_, room);
+    // Short of the last column, so that the terminal never wraps; the way
+    // out on the next row where there is one.
+    auto line = [cols](int row, const char* text, int textLength) {
+        const int room = cols - 1 < textLength ? cols - 1 : textLength;
+        if (room > 0) {
+            mvwaddnstr(stdscr, row, 0, text, room);
+        }
+    };
+    line(0, notice_, length);
+    if (rows > 1) {
+        line(1, howToQuit, static_cast<int>(std::strlen(howToQuit)));
     }
     leaveok(stdscr, TRUE);
     curs_set(0);
@@ -442,6 +550,7 @@ void TerminalConsole::serviceWake() {
     if (tooSmall_) {
         showSmallNotice(rows, cols);
     } else {
+        fitRows(rows);
         paint(true);
     }
 }
@@ -463,25 +572,38 @@ bool TerminalConsole::readInput(bool keep) {
     return true;
 }
 
-// Blocks until the terminal is large enough again. Keys typed meanwhile are
-// dropped: their effect could not be seen.
+// Blocks until the terminal is large enough again. Esc, Ctrl+C and q end
+// the program, as the notice says; other keys typed meanwhile are dropped:
+// their effect could not be seen.
 void TerminalConsole::waitForRoom() {
     decoder_.reset();
     while (tooSmall_) {
+        while (decoder_.hasKey()) {
+            const KeyCode k = decoder_.takeKey();
+            if (k == key::esc || k == 0x0003 || k == 'q' || k == 'Q') {
+                endProgram();
+            }
+        }
         pollfd fds[2] = {{inFd_, POLLIN, 0}, {wakeRead_, POLLIN, 0}};
-        if (::poll(fds, 2, -1) < 0) {
+        const int ready = ::poll(fds, 2, decoder_.waitMs());
+        if (ready < 0) {
             if (errno == EINTR || errno == EAGAIN) {
                 continue;
             }
             endProgram();
         }
+        if (ready == 0) {
+            decoder_.waitExpired();
+            continue;
+        }
         if (fds[1].revents != 0) {
             serviceWake();
         }
-        if (fds[0].revents != 0 && !readInput(false)) {
+        if (fds[0].revents != 0 && !readInput(true)) {
             endProgram();
         }
     }
+    decoder_.reset();
 }
 
 std::uint16_t TerminalConsole::readKey() {

@@ -1,7 +1,11 @@
 #include "platform/terminal/terminal_signals.h"
 
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
+#ifdef __linux__
+#include <linux/kd.h>
+#endif
 
 #include <cerrno>
 #include <cstring>
@@ -29,6 +33,18 @@ Restore state;
 volatile sig_atomic_t armed = 0;
 volatile sig_atomic_t shapeChanged = 0;
 int wake = -1;
+volatile sig_atomic_t keyboardFd = -1;
+volatile sig_atomic_t keptKeyboardMode = 0;
+const char* volatile captureLeaveText = nullptr;
+const char* volatile captureEnterText = nullptr;
+
+void setKeyboardMode([[maybe_unused]] int mode) {
+#ifdef __linux__
+    if (keyboardFd >= 0) {
+        ::ioctl(keyboardFd, KDSKBMODE, mode);
+    }
+#endif
+}
 
 constexpr int endingSignals[] = {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGILL, SIGABRT,
                                  SIGBUS, SIGFPE, SIGSEGV, SIGSYS, SIGXCPU, SIGXFSZ};
@@ -46,6 +62,11 @@ bool leaveTerminal() {
         return false;
     }
     armed = 0;
+    // The console keyboard first: without it the user could type nothing.
+    setKeyboardMode(keptKeyboardMode);
+    if (captureLeaveText != nullptr) {
+        writeAll(state.outFd, captureLeaveText);
+    }
     if (shapeChanged != 0) {
         writeAll(state.outFd, state.shapeReset);
     }
@@ -77,7 +98,13 @@ void onStop(int) {
     ::sigaction(SIGTSTP, &sa, nullptr);
     if (wasArmed) {
         ::tcsetattr(state.inFd, TCSANOW, &state.raw);
+#ifdef __linux__
+        setKeyboardMode(K_RAW);
+#endif
         writeAll(state.outFd, state.enter);
+        if (captureEnterText != nullptr) {
+            writeAll(state.outFd, captureEnterText);
+        }
         armed = 1;
         wakeUp();
     }
@@ -133,5 +160,17 @@ void disarm() {
 }
 
 void noteShapeChanged() { shapeChanged = 1; }
+
+void keyboardRaw(int fd, int keptMode) {
+    keyboardFd = -1;
+    keptKeyboardMode = keptMode;
+    keyboardFd = fd;
+}
+
+void captureModes(const char* leave, const char* enter) {
+    captureLeaveText = nullptr;
+    captureEnterText = enter;
+    captureLeaveText = leave;
+}
 
 }  // namespace kqv::platform::terminal_signals

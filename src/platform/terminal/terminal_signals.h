@@ -33,4 +33,14 @@ void writeAll(int fd, const char* text);
 // Once the cursor shape has been changed, restoring resets it.
 void noteShapeChanged();
 
+// While the console keyboard of fd is in raw mode, restoring (and stopping)
+// puts it back in keptMode first; continuing makes it raw again. fd -1:
+// the keyboard is back in its mode.
+void keyboardRaw(int fd, int keptMode);
+
+// While a capture has a terminal mode of its own: the texts (static) that
+// restoring writes before everything else, and continuing after a stop
+// writes last; nullptr for both when there is none.
+void captureModes(const char* leave, const char* enter);
+
 }  // namespace kqv::platform::terminal_signals

@@ -1,0 +1,236 @@
+// The terminal's side of the break-key capture: where scan codes come from,
+// chosen once at start, and the keyboard question that also decides the
+// kitty protocol's "disambiguate" mode for the whole run.
+#include <poll.h>
+#include <termios.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "platform/terminal/terminal_console.h"
+#include "platform/terminal/terminal_signals.h"
+
+namespace kqv::platform {
+
+namespace {
+
+long nowMs() {
+    timespec t{};
+    ::clock_gettime(CLOCK_MONOTONIC, &t);
+    return static_cast<long>(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
+}
+
+// How long the terminal is given to answer after the capture before its
+// remaining input is taken as the user's again.
+constexpr int settleWaitMs = 200;
+
+}  // namespace
+
+void TerminalConsole::chooseScanSource(RawKeyboard* console, int waitMs) {
+    if (console != nullptr && console->available()) {
+        // A virtual console: it has its own keyboard and no kitty protocol.
+        rawKeyboard_ = console;
+        source_ = ScanSource::rawKeyboard;
+        return;
+    }
+    if (askKeyboardProtocol(waitMs)) {
+        source_ = ScanSource::kitty;
+    }
+}
+
+// Asks whether the terminal speaks the kitty keyboard protocol; input that
+// arrives before the answer is complete is dropped. Where it does, Esc
+// comes as its own sequence from here on.
+bool TerminalConsole::askKeyboardProtocol(int waitMs) {
+    terminal_signals::writeAll(outFd_, kitty::query);
+    kitty::QueryReply reply;
+    const long deadline = nowMs() + waitMs;
+    while (!reply.complete()) {
+        const long left = deadline - nowMs();
+        if (left <= 0) {
+            break;
+        }
+        pollfd fd{inFd_, POLLIN, 0};
+        const int ready = ::poll(&fd, 1, static_cast<int>(left));
+        if (ready < 0 && (errno == EINTR || errno == EAGAIN)) {
+            continue;
+        }
+        if (ready <= 0) {
+            break;
+        }
+        std::uint8_t buffer[64];
+        const ssize_t n = ::read(inFd_, buffer, sizeof buffer);
+        if (n <= 0) {
+            break;
+        }
+        for (ssize_t i = 0; i < n && !reply.complete(); ++i) {
+            reply.feed(buffer[i]);
+        }
+    }
+    kitty_ = reply.supported();
+    if (kitty_) {
+        terminal_signals::writeAll(outFd_, kitty::pushDisambiguate);
+        buildModeStrings();
+        armSignals();
+    }
+    return kitty_;
+}
+
+void TerminalConsole::beginScanCodes() {
+    if (capturing_ || !open_) {
+        return;
+    }
+    // Keys typed before the capture are not part of it.
+    dropPendingInput();
+    decoder_.reset();
+    kittyEvents_.reset();
+    script_.count = 0;
+    scriptAt_ = 0;
+    consoleBytes_.reset();
+    capturing_ = true;
+    if (source_ == ScanSource::rawKeyboard) {
+        if (rawKeyboard_->enter()) {
+            terminal_signals::keyboardRaw(inFd_, rawKeyboard_->keptMode());
+        } else {
+            source_ = ScanSource::synthesised;  // the console refused: never try again
+        }
+    } else if (source_ == ScanSource::kitty) {
+        terminal_signals::writeAll(outFd_, kitty::pushCapture);
+        terminal_signals::captureModes(kitty::pop, kitty::pushCapture);
+    }
+}
+
+// A byte that is ready without reading the terminal.
+bool TerminalConsole::scanByteReady(std::uint8_t& byte) {
+    switch (source_) {
+        case ScanSource::rawKeyboard:
+            if (consoleBytes_.hasByte()) {
+                byte = consoleBytes_.takeByte();
+                return true;
+            }
+            return false;
+        case ScanSource::kitty:
+            if (kittyEvents_.hasByte()) {
+                byte = kittyEvents_.takeByte();
+                return true;
+            }
+            return false;
+        case ScanSource::synthesised:
+            while (scriptAt_ >= script_.count && decoder_.hasKey()) {
+                scriptAt_ = 0;
+                const KeyCode k = decoder_.takeKey();
+                synthesiseKey(k, script_, decoder_.takenMods());  // a key without a PC stroke gives no bytes
+            }
+            if (scriptAt_ < script_.count) {
+                byte = script_.bytes[scriptAt_++];
+                return true;
+            }
+            return false;
+    }
+    return false;
+}
+
+std::uint8_t TerminalConsole::nextScanByte() {
+    for (;;) {
+        std::uint8_t byte = 0;
+        if (scanByteReady(byte)) {
+            return byte;
+        }
+        const int wait = source_ == ScanSource::synthesised ? decoder_.waitMs() : -1;
+        pollfd fds[2] = {{inFd_, POLLIN, 0}, {wakeRead_, POLLIN, 0}};
+        const int ready = ::poll(fds, 2, wait);
+        if (ready < 0) {
+            if (errno == EINTR || errno == EAGAIN) {
+                continue;
+            }
+            endProgram();
+        }
+        if (ready == 0) {
+            decoder_.waitExpired();
+            continue;
+        }
+        if (fds[1].revents != 0) {
+            serviceWake();
+        }
+        if (fds[0].revents == 0) {
+            continue;
+        }
+        std::uint8_t buffer[64];
+        const ssize_t n = ::read(inFd_, buffer, sizeof buffer);
+        if (n < 0 && (errno == EINTR || errno == EAGAIN)) {
+            continue;
+        }
+        if (n <= 0) {
+            endProgram();  // the terminal has gone
+        }
+        for (ssize_t i = 0; i < n; ++i) {
+            switch (source_) {
+                case ScanSource::rawKeyboard: consoleBytes_.feed(buffer[i]); break;
+                case ScanSource::kitty: kittyEvents_.feed(buffer[i]); break;
+                case ScanSource::synthesised: decoder_.feed(buffer[i]); break;
+            }
+        }
+    }
+}
+
+void TerminalConsole::endScanCodes() {
+    if (capturing_) {
+        leaveScanCodes(true);
+    }
+}
+
+// Switches the source off and drops what is left: the captured key's
+// release, the rest of a sequence, the terminal's answers. With settle the
+// terminal is asked for its attributes and everything before the answer is
+// dropped, so that no event sent before the mode was popped reaches the menu.
+void TerminalConsole::leaveScanCodes(bool settle) {
+    capturing_ = false;
+    if (source_ == ScanSource::rawKeyboard) {
+        rawKeyboard_->leave();
+        terminal_signals::keyboardRaw(-1, 0);
+        ::tcflush(inFd_, TCIFLUSH);
+    } else if (source_ == ScanSource::kitty) {
+        terminal_signals::writeAll(outFd_, kitty::pop);
+        terminal_signals::captureModes(nullptr, nullptr);
+        if (settle) {
+            dropUntilAttributes(settleWaitMs);
+        }
+    }
+    dropPendingInput();
+    decoder_.reset();
+    kittyEvents_.reset();
+    script_.count = 0;
+    scriptAt_ = 0;
+    consoleBytes_.reset();
+}
+
+void TerminalConsole::dropPendingInput() {
+    std::uint8_t buffer[64];
+    pollfd fd{inFd_, POLLIN, 0};
+    while (::poll(&fd, 1, 0) > 0 && (fd.revents & POLLIN) != 0 && ::read(inFd_, buffer, sizeof buffer) > 0) {
+    }
+}
+
+void TerminalConsole::dropUntilAttributes(int waitMs) {
+    terminal_signals::writeAll(outFd_, kitty::attributesRequest);
+    kitty::QueryReply reply;
+    const long deadline = nowMs() + waitMs;
+    while (!reply.complete()) {
+        const long left = deadline - nowMs();
+        pollfd fd{inFd_, POLLIN, 0};
+        if (left <= 0 || ::poll(&fd, 1, static_cast<int>(left)) <= 0) {
+            return;
+        }
+        std::uint8_t buffer[64];
+        const ssize_t n = ::read(inFd_, buffer, sizeof buffer);
+        if (n <= 0) {
+            return;
+        }
+        for (ssize_t i = 0; i < n && !reply.complete(); ++i) {
+            reply.feed(buffer[i]);
+        }
+    }
+}
+
+}  // namespace kqv::platform

@@ -1,0 +1,193 @@
+// The break-key capture's scan-code sources of the real terminal backend,
+// on pipes: synthesis from decoded keys, the kitty protocol's events, and a
+// Linux console's raw keyboard through a fake of its mode switch.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "platform/fake_keyboard.h"
+#include "platform/terminal/terminal_scan_codes.h"
+#include "terminal/pipe_terminal.h"
+
+namespace kqv::test {
+namespace {
+
+#define CSI "\x1b["
+
+using Bytes = std::vector<std::uint8_t>;
+using platform::TerminalConsole;
+
+bool contains(std::string haystack, const std::string& needle) {
+    std::erase(haystack, '\0');
+    return haystack.find(needle) != std::string::npos;
+}
+
+Bytes readBytes(platform::ScanCodeSource& source, int n) {
+    Bytes b;
+    for (int i = 0; i < n; ++i) {
+        b.push_back(source.nextByte());
+    }
+    return b;
+}
+
+// The terminal answers the keyboard question: the protocol is spoken.
+void openKitty(PipeTerminal& t) {
+    ASSERT_TRUE(t.open("xterm-256color"));
+    t.drain();
+    t.type(CSI "?0u" CSI "?62;22c");
+    t.console.chooseScanSource(nullptr, 1000);
+    ASSERT_EQ(t.console.scanSource(), TerminalConsole::ScanSource::kitty);
+}
+
+TEST(KeyboardQuestionTest, AnsweredGetsThePushAndThePop) {
+    PipeTerminal t;
+    openKitty(t);
+    EXPECT_TRUE(t.console.kittyKeyboard());
+    const std::string asked = t.drain();
+    EXPECT_TRUE(contains(asked, CSI "?u" CSI "c")) << asked;
+    EXPECT_TRUE(contains(asked, CSI ">1u")) << asked;
+
+    // Esc comes as its own sequence and is the Esc key at once, with no wait.
+    t.type(CSI "27u" CSI "99;5u");
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(t.console.readKey(), 0x001B);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(20));
+    EXPECT_EQ(t.console.readKey(), 0x0003);  // Ctrl+C
+
+    t.console.close();
+    const std::string out = t.drain();
+    const auto pop = out.find(CSI "<u");
+    ASSERT_NE(pop, std::string::npos) << out;
+    EXPECT_LT(pop, out.find(CSI "?1049l"));  // before the alternate screen is left
+}
+
+TEST(KeyboardQuestionTest, SilentOrAttributesOnlyGetNeither) {
+    struct Case {
+        const char* what;
+        std::string answer;
+        int waitMs;
+    };
+    for (const Case& c : {Case{"silent", "", 60}, Case{"attributes only", CSI "?62;22c", 5000}}) {
+        SCOPED_TRACE(c.what);
+        PipeTerminal t;
+        ASSERT_TRUE(t.open("xterm-256color"));
+        t.type(c.answer);
+        const auto start = std::chrono::steady_clock::now();
+        t.console.chooseScanSource(nullptr, c.waitMs);
+        const auto took = std::chrono::steady_clock::now() - start;
+        EXPECT_FALSE(t.console.kittyKeyboard());
+        EXPECT_EQ(t.console.scanSource(), TerminalConsole::ScanSource::synthesised);
+        // The answer ends the wait; silence lasts the whole wait, no longer.
+        EXPECT_LT(took, std::chrono::milliseconds(1000));
+        if (c.answer.empty()) {
+            EXPECT_GE(took, std::chrono::milliseconds(c.waitMs));
+        }
+        t.console.close();
+        const std::string out = t.drain();
+        EXPECT_TRUE(contains(out, CSI "?u" CSI "c"));
+        EXPECT_FALSE(contains(out, CSI ">1u"));
+        EXPECT_FALSE(contains(out, CSI "<u"));
+    }
+}
+
+TEST(TerminalScanCodesTest, SynthesisedFromDecodedKeysAndNothingStray) {
+    PipeTerminal t;
+    ASSERT_TRUE(t.open("xterm-256color"));
+    t.console.chooseScanSource(nullptr, 0);
+    ASSERT_EQ(t.console.scanSource(), TerminalConsole::ScanSource::synthesised);
+    platform::TerminalScanCodes source(t.console);
+
+    t.type("z");  // typed before the capture: not part of it
+    source.install();
+    t.type(CSI "15;5~" CSI "A");
+    EXPECT_EQ(readBytes(source, 4), (Bytes{0x1D, 0x3F, 0xBF, 0x9D}));  // Ctrl+F5
+    source.restore();  // Up is still pending: dropped
+
+    t.type("x");
+    EXPECT_EQ(t.console.readKey(), 'x');
+
+    // A lone Esc is the Esc key once the wait has run out; a second capture
+    // starts clean.
+    source.install();
+    t.type("\x1b");
+    EXPECT_EQ(readBytes(source, 2), (Bytes{0x01, 0x81}));
+    t.type(CSI "1;3D" CSI "1;2B");
+    EXPECT_EQ(readBytes(source, 6), (Bytes{0x38, 0xE0, 0x4B, 0xE0, 0xCB, 0xB8}));  // Alt+Left
+    EXPECT_EQ(readBytes(source, 6), (Bytes{0x2A, 0xE0, 0x50, 0xE0, 0xD0, 0xAA}));  // Shift+Down
+    source.restore();
+    t.type("y");
+    EXPECT_EQ(t.console.readKey(), 'y');
+}
+
+TEST(TerminalScanCodesTest, KittyEventsWithTheModePushedAndPopped) {
+    PipeTerminal t;
+    openKitty(t);
+    platform::TerminalScanCodes source(t.console);
+    t.drain();
+
+    source.install();
+    EXPECT_TRUE(contains(t.drain(), CSI ">11u"));
+    t.type(CSI "57442;5u" CSI "57362;5u");  // Ctrl held, Pause: Break
+    EXPECT_EQ(readBytes(source, 5), (Bytes{0x1D, 0xE0, 0x46, 0xE0, 0xC6}));
+
+    // The releases still in flight and the terminal's answer are dropped.
+    t.type(CSI "57362;5:3u" CSI "57442;1:3u" CSI "?62;22c");
+    source.restore();
+    const std::string out = t.drain();
+    EXPECT_TRUE(contains(out, CSI "<u" CSI "c")) << out;
+    t.type("q");
+    EXPECT_EQ(t.console.readKey(), 'q');
+
+    // The whole-run mode is still the one popped on the way out.
+    t.console.close();
+    EXPECT_TRUE(contains(t.drain(), CSI "<u"));
+}
+
+TEST(TerminalScanCodesTest, ConsoleKeyboardRawOnlyDuringTheCapture) {
+    PipeTerminal t;
+    ASSERT_TRUE(t.open("linux"));
+    FakeKeyboard keyboard;
+    keyboard.mode = 0x02;  // K_MEDIUMRAW, as some other program left it
+    platform::RawKeyboard raw(keyboard);
+    t.drain();
+    t.console.chooseScanSource(&raw, 1000);
+    ASSERT_EQ(t.console.scanSource(), TerminalConsole::ScanSource::rawKeyboard);
+    EXPECT_TRUE(keyboard.set.empty());
+    EXPECT_FALSE(contains(t.drain(), CSI "?u"));  // no question on a console
+
+    platform::TerminalScanCodes source(t.console);
+    source.install();
+    EXPECT_EQ(keyboard.mode, platform::RawKeyboard::rawMode);
+    t.type("\x1d\xe0\x1d\x3f");
+    EXPECT_EQ(readBytes(source, 4), (Bytes{0x1D, 0xE0, 0x1D, 0x3F}));
+    t.type("\xbf\x9d");  // the releases, not read: dropped
+    source.restore();
+    EXPECT_EQ(keyboard.set, (std::vector<int>{0x00, 0x02}));
+    t.type("k");
+    EXPECT_EQ(t.console.readKey(), 'k');
+
+    // Ended during a capture: the keyboard gets its mode back all the same.
+    source.install();
+    t.console.close();
+    EXPECT_EQ(keyboard.set, (std::vector<int>{0x00, 0x02, 0x00, 0x02}));
+}
+
+TEST(TerminalScanCodesTest, ConsoleThatRefusesRawModeFallsBackToSynthesis) {
+    PipeTerminal t;
+    ASSERT_TRUE(t.open("linux"));
+    FakeKeyboard keyboard;
+    keyboard.refuse = true;
+    platform::RawKeyboard raw(keyboard);
+    t.console.chooseScanSource(&raw, 0);
+    platform::TerminalScanCodes source(t.console);
+    source.install();
+    t.type("A");
+    EXPECT_EQ(readBytes(source, 4), (Bytes{0x2A, 0x1E, 0x9E, 0xAA}));
+    source.restore();
+    EXPECT_EQ(keyboard.mode, 0x03);
+}
+
+}  // namespace
+}  // namespace kqv::test
