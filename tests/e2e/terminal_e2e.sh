@@ -100,6 +100,38 @@ e2e_check "cmdkeys: Run and Trace keys saved" \
 e2e_send cmdkeys Escape
 e2e_check_clean_exit cmdkeys
 
+# Break-key capture from the keys the terminal sends: Enter alone cancels,
+# Ctrl+F5 is named and saved as Ctrl (01h) with F5's scan code 3Fh.
+e2e_start capture
+e2e_wait_main_menu capture
+e2e_select capture Keys
+e2e_send capture Enter
+e2e_wait e2e_screen_has capture "Break key                   Ctrl+Break"
+e2e_send capture Down Enter
+e2e_check "capture: window asks for the key" \
+    e2e_wait e2e_screen_has capture "Press break key combination, Enter to abort"
+e2e_send capture Enter
+e2e_check "capture: Enter alone cancels" e2e_wait e2e_screen_lacks capture "Press break key combination"
+e2e_check "capture: break key unchanged" e2e_screen_has capture "Break key                   Ctrl+Break"
+e2e_send capture Enter
+e2e_wait e2e_screen_has capture "Press break key combination, Enter to abort"
+e2e_send capture C-F5
+e2e_check "capture: Ctrl+F5 named" e2e_wait e2e_screen_has capture "Break key                   Ctrl+F5"
+e2e_send capture Escape
+e2e_wait e2e_screen_lacks capture "Break key"
+e2e_select capture Save
+e2e_send capture Enter
+e2e_wait e2e_screen_has capture " Save .CFG file "
+e2e_send capture Enter
+e2e_wait e2e_screen_has capture "Enter the name of the CFG file to save:"
+e2e_send capture Enter
+cfg="$E2E_DIR/capture/KQV.CFG"
+e2e_wait test -s "$cfg"
+e2e_check "capture: saved as shift 01h, code 3Fh" \
+    [ "$(od -An -tx1 -j31 -N8 "$cfg" | tr -d ' \n')" = 013f000000000000 ]
+e2e_send capture Escape
+e2e_check_clean_exit capture
+
 # A terminal without colours: monochrome attributes, Colours not selectable.
 e2e_start mono vt100
 e2e_wait_main_menu mono
@@ -221,7 +253,7 @@ e2e_send stop "echo \$? >'$dir/status.tmp'; stty -g >'$dir/stty.after'; mv '$dir
 e2e_check_clean_exit stop
 
 if [ "$E2E_FAILED" -ne 0 ]; then
-    for s in menu keys cmdkeys mono small s80x24 small-Escape small-C-c small-q dumb unknown escdelay sigHUP sigTERM sigSEGV stop; do
+    for s in menu keys cmdkeys capture mono small s80x24 small-Escape small-C-c small-q dumb unknown escdelay sigHUP sigTERM sigSEGV stop; do
         e2e_dump "$s" 2>/dev/null
     done
     exit 1
