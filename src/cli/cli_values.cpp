@@ -26,6 +26,9 @@ std::string hex(unsigned value, int digits) {
     return s;
 }
 
+// A value no table holds: "?" and its number.
+std::string unknownValue(unsigned value, int digits) { return std::string("?").append(hex(value, digits)); }
+
 std::string_view trimmed(std::string_view s) {
     while (!s.empty() && s.back() == ' ') {
         s.remove_suffix(1);
@@ -233,7 +236,7 @@ std::string showValue(const ConfigRecord& r, const NamedSetting& s) {
         case Kind::keySet: {
             const std::uint16_t value = settingValue(r, *s.setting);
             const OptionEntry& e = findOption(s.setting->table, value);
-            return e.value == optionEnd ? "?" + hex(value, valueDigits(*s.setting)) : std::string(trimmed(e.label));
+            return e.value == optionEnd ? unknownValue(value, valueDigits(*s.setting)) : std::string(trimmed(e.label));
         }
         case Kind::irqBase:
             return hex(r.byte(rec::picIrqBase), 2);
@@ -244,14 +247,14 @@ std::string showValue(const ConfigRecord& r, const NamedSetting& s) {
         case Kind::breakKeyBytes: {
             std::string bytes = hex(r.byte(rec::breakKeyShift), 2);
             for (std::size_t i = 0; i < breakKeyCodeSize; ++i) {
-                bytes += " " + hex(r.byte(rec::breakKeyCode + i), 2);
+                bytes.append(" ").append(hex(r.byte(rec::breakKeyCode + i), 2));
             }
             return bytes;
         }
         case Kind::commandKey: {
             const std::uint16_t code = r.word(rec::customKeys + 2 * s.index);
             const char* name = isReserved(code) ? nullptr : commandKeyName(code);
-            return name == nullptr ? "?" + hex(code, 4) : std::string(name);
+            return name == nullptr ? unknownValue(code, 4) : std::string(name);
         }
         case Kind::directory:
             return directoryText(r);
