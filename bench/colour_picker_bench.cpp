@@ -6,6 +6,7 @@
 #include <array>
 #include <cstring>
 
+#include "frame_change.h"
 #include "config/binding.h"
 #include "config/record.h"
 #include "pages/colours_page.h"
@@ -17,39 +18,12 @@
 namespace {
 
 using kqv::test::PipeTerminal;
-using Frame = std::array<std::uint8_t, kqv::platform::videoBytes>;
+using kqv::bench::Change;
+using kqv::bench::changeBetween;
+using kqv::bench::Frame;
 
 constexpr char right[] = "\x1b[C";
 constexpr char enter[] = "\r";
-
-// The changed cells of a step, and the most they may cost: each cell's glyph,
-// a cursor move and colours per run, the attribute reset at the end.
-struct Changed {
-    int cells = 0;
-    int runs = 0;
-    long bound = 16;
-};
-
-Changed changedCells(const Frame& before, const Frame& after) {
-    Changed c;
-    bool inRun = false;
-    for (int i = 0; i < kqv::platform::screenCols * kqv::platform::screenRows; ++i) {
-        const bool changed = std::memcmp(&before[i * 2], &after[i * 2], 2) != 0;
-        if (i % kqv::platform::screenCols == 0) {
-            inRun = false;
-        }
-        if (changed) {
-            ++c.cells;
-            c.bound += after[i * 2] < 0x80 ? 1 : 3;
-            if (!inRun) {
-                ++c.runs;
-                c.bound += 8 + 20;
-            }
-        }
-        inRun = changed;
-    }
-    return c;
-}
 
 void BM_ColourPickerStep(benchmark::State& state) {
     PipeTerminal t;
@@ -71,7 +45,7 @@ void BM_ColourPickerStep(benchmark::State& state) {
 
     long bytes = 0;
     long steps = 0;
-    Changed changed;
+    Change changed;
     for (auto _ : state) {
         Frame before;
         std::memcpy(before.data(), kqv::video.data(), before.size());
@@ -82,7 +56,7 @@ void BM_ColourPickerStep(benchmark::State& state) {
         kqv::pickColour(entry);
         Frame after;
         std::memcpy(after.data(), kqv::video.data(), after.size());
-        changed = changedCells(before, after);
+        changed = changeBetween(before, after);
         const long sent = static_cast<long>(t.drain().size());
         if (sent > changed.bound) {
             state.SkipWithError("a picker step sent more than its changed cells");

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "frame_change.h"
 #include "config/binding.h"
 #include "config/record.h"
 #include "shell/startup.h"
@@ -17,7 +18,9 @@
 namespace {
 
 using kqv::test::PipeTerminal;
-using Frame = std::array<std::uint8_t, kqv::platform::videoBytes>;
+using kqv::bench::Change;
+using kqv::bench::changeBetween;
+using kqv::bench::Frame;
 
 constexpr const char* termType = "xterm-256color";
 
@@ -36,40 +39,6 @@ void pressDown() {
     kqv::nextItem();
     kqv::drawItems();
     kqv::platform::console().present(kqv::video.data(), kqv::hardwareCursor);
-}
-
-// The most a change may cost: each changed cell's glyph, and for each run
-// of changed cells in a row a cursor move and colours, plus the attribute
-// reset ncurses sends at the end of an update.
-struct Change {
-    int cells = 0;
-    int runs = 0;
-    long bound = 0;
-};
-
-Change changeBetween(const Frame& before, const Frame& after) {
-    constexpr long cursorMove = 8;   // ESC [ rr ; cc H
-    constexpr long colours = 20;     // foreground and background
-    constexpr long resetAtEnd = 16;
-    Change c;
-    bool inRun = false;
-    for (int i = 0; i < kqv::platform::screenCols * kqv::platform::screenRows; ++i) {
-        const bool changed = before[i * 2] != after[i * 2] || before[i * 2 + 1] != after[i * 2 + 1];
-        if (i % kqv::platform::screenCols == 0) {
-            inRun = false;
-        }
-        if (changed) {
-            ++c.cells;
-            c.bound += after[i * 2] < 0x80 ? 1 : 3;
-            if (!inRun) {
-                ++c.runs;
-                c.bound += cursorMove + colours;
-            }
-        }
-        inRun = changed;
-    }
-    c.bound += resetAtEnd;
-    return c;
 }
 
 void BM_FirstFrame(benchmark::State& state) {

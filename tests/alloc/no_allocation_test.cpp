@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdlib>
 #include <new>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -79,6 +80,17 @@ bool runCounted(SilentConsole& console, ScriptedScanCodes* scanCodes = nullptr) 
     return exited;
 }
 
+// Plays a key script through the whole program, counting allocations: the
+// script must end the program, every key must be read, nothing allocated.
+void playCounted(std::span<const std::uint16_t> keys, ScriptedScanCodes* scanCodes = nullptr) {
+    SilentConsole console;
+    console.next = keys.data();
+    console.end = keys.data() + keys.size();
+    EXPECT_TRUE(runCounted(console, scanCodes));
+    EXPECT_EQ(console.next, console.end);
+    EXPECT_EQ(allocations, 0);
+}
+
 TEST(NoAllocation, WholeSessionThroughThePages) {
     using namespace key;
     // Screen page: step every setting; Debugging page: step settings, move
@@ -90,12 +102,7 @@ TEST(NoAllocation, WholeSessionThroughThePages) {
         enter, down, enter, pgDn, up, enter, down, enter, down, enter, esc,
         up, up, esc,                                                   // main menu: leave
     };
-    SilentConsole console;
-    console.next = std::begin(script);
-    console.end = std::end(script);
-    EXPECT_TRUE(runCounted(console));
-    EXPECT_EQ(console.next, console.end);
-    EXPECT_EQ(allocations, 0);
+    playCounted(script);
 }
 
 TEST(NoAllocation, KeysWindowCommandKeysAndCaptures) {
@@ -114,18 +121,13 @@ TEST(NoAllocation, KeysWindowCommandKeysAndCaptures) {
     ScriptedScanCodes scanCodes;
     scanCodes.script({0x2A, 0x1D, 0xE0, 0x46, 0xE0, 0xC6, 0x9D, 0xAA});
     scanCodes.script({0x1C, 0x9C});
-    SilentConsole console;
-    console.next = std::begin(script);
-    console.end = std::end(script);
-    EXPECT_TRUE(runCounted(console, &scanCodes));
-    EXPECT_EQ(console.next, console.end);
+    playCounted(script, &scanCodes);
     EXPECT_EQ(scanCodes.installs, 2);
     EXPECT_EQ(scanCodes.restores, 2);
     EXPECT_EQ(workingRecord.byte(rec::breakKeyShift), 0x25);
     EXPECT_EQ(workingRecord.byte(rec::breakKeyCode), 0x46);
     EXPECT_EQ(workingRecord.word(rec::customKeys + 2), 0x3D00);
     EXPECT_EQ(workingRecord.word(rec::customKeys + 4), 0x0001);
-    EXPECT_EQ(allocations, 0);
 }
 
 TEST(NoAllocation, SaveLoadAndPatch) {
@@ -149,12 +151,7 @@ TEST(NoAllocation, SaveLoadAndPatch) {
     // the error box, Ok, then back out.
     keys.insert(keys.end(), {down, enter, down, enter, enter, enter, esc, esc});
 
-    SilentConsole console;
-    console.next = keys.data();
-    console.end = keys.data() + keys.size();
-    EXPECT_TRUE(runCounted(console));
-    EXPECT_EQ(console.next, console.end);
-    EXPECT_EQ(allocations, 0);
+    playCounted(keys);
     EXPECT_EQ(access(file.c_str(), R_OK), 0);
     unlink(file.c_str());
     rmdir(dir);
@@ -172,12 +169,7 @@ TEST(NoAllocation, ColoursDirectoryAndDefaults) {
         down, enter, enter,                        // Defaults, Yes
         up, up, esc,                               // main menu: leave
     };
-    SilentConsole console;
-    console.next = std::begin(script);
-    console.end = std::end(script);
-    EXPECT_TRUE(runCounted(console));
-    EXPECT_EQ(console.next, console.end);
-    EXPECT_EQ(allocations, 0);
+    playCounted(script);
 }
 
 }  // namespace
