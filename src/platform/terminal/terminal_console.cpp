@@ -14,6 +14,7 @@
 #include <cstring>
 #include <cwchar>
 #include <initializer_list>
+#include <optional>
 
 #include "platform/cp437.h"
 #include "platform/terminal/terminal_signals.h"
@@ -216,9 +217,13 @@ bool TerminalConsole::open(std::FILE* in, std::FILE* out, const char* term, bool
     }
     if (const char* delay = std::getenv("ESCDELAY"); delay != nullptr && *delay != 0) {
         char* end = nullptr;
+        // Kept within range before it is narrowed: out-of-range values,
+        // however large, are taken as the nearest limit.
         const long ms = std::strtol(delay, &end, 10);
         if (*end == 0) {
-            decoder_.setEscWait(ms > KeyDecoder::maxEscWaitMs ? KeyDecoder::maxEscWaitMs : static_cast<int>(ms));
+            decoder_.setEscWait(ms > KeyDecoder::maxEscWaitMs ? KeyDecoder::maxEscWaitMs
+                                : ms < 0                      ? 0
+                                                              : static_cast<int>(ms));
         }
     }
     if (!makePipe(wakeRead_, wakeWrite_)) {
@@ -232,6 +237,10 @@ bool TerminalConsole::open(std::FILE* in, std::FILE* out, const char* term, bool
         terminal_signals::install(wakeWrite_);
     }
 
+    // From the moment ncurses takes the terminal until the handlers know how
+    // to give it back, with every text complete, signals wait.
+    std::optional<terminal_signals::SignalsHeld> hold;
+    hold.emplace();
     screen_ = newterm(term, out, in);
     if (screen_ == nullptr) {
         std::snprintf(error_, sizeof error_, "cannot use the terminal type '%.60s'", term);
@@ -239,7 +248,6 @@ bool TerminalConsole::open(std::FILE* in, std::FILE* out, const char* term, bool
     }
     set_term(screen_);
     open_ = true;
-    armSignals();
     raw();
     noecho();
     nonl();
@@ -300,8 +308,9 @@ bool TerminalConsole::open(std::FILE* in, std::FILE* out, const char* term, bool
         ::tcsetattr(inFd_, TCSANOW, &raw_);
         haveRaw_ = true;
         def_prog_mode();
-        armSignals();
     }
+    armSignals();
+    hold.reset();
 
     // Nothing is left to allocate while the program runs: tparm has seen every
     // string it will be given, and ncurses, which sets up its tables for
@@ -328,8 +337,8 @@ bool TerminalConsole::open(std::FILE* in, std::FILE* out, const char* term, bool
     return true;
 }
 
-// From the moment ncurses may change the terminal modes, a signal restores
-// them; the texts are filled in as they become known.
+// Tells the handlers how to give the terminal back. Called with signals
+// held and every text complete, before the modes it undoes are sent.
 void TerminalConsole::armSignals() {
     if (!takeSignals_ || !haveOriginal_) {
         return;
@@ -342,6 +351,7 @@ void TerminalConsole::armSignals() {
     r.leave = leave_;
     r.enter = enter_;
     r.shapeReset = shapeReset_;
+    r.note = note_;
     terminal_signals::arm(r);
 }
 
@@ -350,6 +360,9 @@ void TerminalConsole::close() {
         return;
     }
     open_ = false;
+    // A signal meanwhile waits until the terminal is as it was found, and
+    // then only ends the program.
+    terminal_signals::SignalsHeld hold;
     if (capturing_) {
         leaveScanCodes(false);
     }
@@ -474,9 +487,9 @@ void TerminalConsole::placeCursor(bool everything) {
         }
         const int shape = isBlock(c.shape) ? blockShape : underlineShape;
         if (hasShapes_ && shape != shownShape_) {
+            terminal_signals::noteShapeChanged();  // before the change, so that a signal undoes it
             terminal_signals::writeAll(outFd_, shape == blockShape ? shapeBlock_ : shapeUnderline_);
             shownShape_ = shape;
-            terminal_signals::noteShapeChanged();
         }
     }
     shownCursor_ = c;
