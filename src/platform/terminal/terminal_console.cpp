@@ -18,6 +18,7 @@
 
 #include "platform/cp437.h"
 #include "platform/terminal/terminal_signals.h"
+#include "platform/terminal/terminfo_entry.h"
 
 // term.h defines these as macros for the terminfo strings.
 #undef lines
@@ -138,33 +139,66 @@ bool useUtf8Locale() {
 TerminalConsole::~TerminalConsole() { close(); }
 
 // Refuses a terminal type that cannot address the cursor, and takes
-// xterm-256color for one that has no terminfo entry (a terminal type
+// xterm-256color for one that has no terminfo entry at all (a terminal type
 // carried over SSH, or one whose entry is not installed). Writes nothing.
 bool TerminalConsole::checkTerminalType(const char*& term) {
     static constexpr const char* fallback = "xterm-256color";
     // The description read here is dropped again, and whichever one was
-    // current (another screen's) is current again.
+    // current (another screen's) is current again. The library keeps the
+    // description of a type it turns down (hardcopy, generic) as current;
+    // one it found nothing for leaves no description, or none at all.
     TERMINAL* const before = cur_term;
     int status = 0;
-    if (setupterm(const_cast<char*>(term), outFd_, &status) != OK) {
-        if (status != 0) {
+    bool usable = setupterm(const_cast<char*>(term), outFd_, &status) == OK;
+    if (!usable && (cur_term == nullptr || cur_term == before)) {
+        set_curterm(before);
+        if (status == -1) {
             std::snprintf(error_, sizeof error_, "no terminal descriptions (terminfo) are installed");
-            set_curterm(before);
             return false;
+        }
+        switch (findEntryFile(term)) {
+            case EntryFile::generic:
+                std::snprintf(error_, sizeof error_,
+                              "terminal type '%.40s' is generic (no particular terminal) and cannot move the cursor",
+                              term);
+                return false;
+            case EntryFile::unreadable:
+                std::snprintf(error_, sizeof error_, "the terminfo entry of terminal type '%.40s' cannot be used",
+                              term);
+                return false;
+            case EntryFile::none: break;
         }
         std::snprintf(note_, sizeof note_, "kqvcfg: no terminfo entry for TERM '%.30s'; used %s", term, fallback);
         term = fallback;
         if (setupterm(const_cast<char*>(term), outFd_, &status) != OK) {
-            std::snprintf(error_, sizeof error_, "no terminfo entry for '%.60s' either", term);
+            if (cur_term != nullptr && cur_term != before) {
+                del_curterm(cur_term);
+            }
             set_curterm(before);
+            std::snprintf(error_, sizeof error_, "no terminfo entry for '%.60s' either", term);
             return false;
         }
+        usable = true;
     }
     const bool addressable = capability("cup") != nullptr;
+    const bool hardcopy = tigetflag(const_cast<char*>("hc")) == 1;
+    const bool generic = tigetflag(const_cast<char*>("gn")) == 1;
     del_curterm(cur_term);
     set_curterm(before);
+    if (hardcopy) {
+        std::snprintf(error_, sizeof error_, "terminal type '%.40s' is a hardcopy terminal and cannot move the cursor",
+                      term);
+        return false;
+    }
     if (!addressable) {
         std::snprintf(error_, sizeof error_, "terminal type '%.40s' cannot move the cursor", term);
+        return false;
+    }
+    if (!usable) {
+        // Marked generic but with cursor addressing, or turned down for a
+        // reason of the library's own: it would refuse to start on it.
+        std::snprintf(error_, sizeof error_, "terminal type '%.40s' %s", term,
+                      generic ? "is marked generic (no particular terminal)" : "cannot be used");
         return false;
     }
     return true;
