@@ -282,6 +282,7 @@ bool TerminalConsole::open(std::FILE* in, std::FILE* out, const char* term, bool
     }
     set_term(screen_);
     open_ = true;
+    marginScrolls_ = tigetflag(const_cast<char*>("am")) == 1 && tigetflag(const_cast<char*>("xenl")) != 1;
     raw();
     noecho();
     nonl();
@@ -439,6 +440,16 @@ void TerminalConsole::present(const std::uint8_t* cells, const CursorState& curs
 }
 
 void TerminalConsole::putCell(int index) {
+    if (index == leastRows * screenCols - 1 && shownRows_ == leastRows && marginScrolls_) {
+        // ncurses, told of 25 rows, would write the terminal's bottom-right
+        // cell as any other, and the terminal would scroll. The cell keeps
+        // the blank the screen was cleared with, which ncurses never sends.
+        const wchar_t space[2] = {L' ', 0};
+        cchar_t blank;
+        setcchar(&blank, space, A_NORMAL, 0, nullptr);
+        mvwadd_wch(stdscr, leastRows - 1, screenCols - 1, &blank);
+        return;
+    }
     const std::uint8_t ch = wanted_[index * 2];
     const CellStyle s = cellStyle(wanted_[index * 2 + 1], depth_);
     attr_t attrs = A_NORMAL;
