@@ -74,7 +74,7 @@ Ended inChild(Body body) {
 }
 
 TEST(TerminalSignalsTest, EverySignalThatEndsTheProgramRestoresFirst) {
-    for (const int sig : {SIGHUP, SIGINT, SIGTERM, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGPIPE, SIGIO,
+    for (const int sig : {SIGHUP, SIGINT, SIGTERM, SIGABRT, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGPIPE, SIGIO,
                           SIGTRAP, SIGXCPU, SIGRTMIN, SIGRTMIN + 5, SIGRTMAX}) {
         SCOPED_TRACE(sig);
         const Ended e = inChild([sig](auto takeTerminal) {
@@ -90,8 +90,9 @@ TEST(TerminalSignalsTest, EverySignalThatEndsTheProgramRestoresFirst) {
 }
 
 // A signal ignored when the program starts (nohup, a job in the
-// background) stays ignored; one a fault raises is caught all the same.
-TEST(TerminalSignalsTest, IgnoredAtStartStaysIgnored) {
+// background) stays ignored, one with a handler keeps it; one a fault
+// raises is caught all the same.
+TEST(TerminalSignalsTest, IgnoredOrHandledAtStartStaysSo) {
     const Ended ignored = inChild([](auto takeTerminal) {
         ::signal(SIGUSR1, SIG_IGN);
         takeTerminal();
@@ -101,6 +102,15 @@ TEST(TerminalSignalsTest, IgnoredAtStartStaysIgnored) {
     EXPECT_FALSE(ignored.bySignal);
     EXPECT_EQ(ignored.status, 7);
     EXPECT_EQ(ignored.terminal, "");
+
+    const Ended handled = inChild([](auto takeTerminal) {
+        ::signal(SIGUSR2, [](int) { ::_exit(8); });
+        takeTerminal();
+        ::raise(SIGUSR2);
+        ::_exit(7);
+    });
+    EXPECT_EQ(handled.status, 8);
+    EXPECT_EQ(handled.terminal, "");
 
     const Ended fault = inChild([](auto takeTerminal) {
         ::signal(SIGBUS, SIG_IGN);

@@ -65,11 +65,12 @@ bool endsProgram(int sig) {
     }
 }
 
-// Raised by a fault in the program itself: caught whatever the disposition
-// at start, and never held, since a fault that has to wait ends the program
-// at once.
+// Raised by a fault or a failure in the program itself: caught whatever
+// the disposition at start, and never held, since a fault that has to wait
+// ends the program at once.
 bool raisedByFault(int sig) {
-    return sig == SIGILL || sig == SIGTRAP || sig == SIGBUS || sig == SIGFPE || sig == SIGSEGV || sig == SIGSYS;
+    return sig == SIGILL || sig == SIGTRAP || sig == SIGABRT || sig == SIGBUS || sig == SIGFPE || sig == SIGSEGV ||
+           sig == SIGSYS;
 }
 
 // The handlers' own stack: a stack overflow leaves none to run on.
@@ -193,8 +194,8 @@ void install(int wakeFd) {
         if (::sigaction(sig, nullptr, &now) != 0) {
             continue;  // a number that is no signal, or one the C library keeps
         }
-        if (now.sa_handler == SIG_IGN && !raisedByFault(sig)) {
-            continue;  // ignored at start (nohup, a background job): stays so
+        if (now.sa_handler != SIG_DFL && !raisedByFault(sig)) {
+            continue;  // ignored at start (nohup, a background job), or someone's own: stays so
         }
         handle(sig, onEnd, SA_RESETHAND | SA_ONSTACK);
     }

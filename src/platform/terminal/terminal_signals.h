@@ -19,8 +19,8 @@ struct Restore {
 
 // Catches every signal whose default action ends the program, real-time
 // signals included (the terminal is restored, then the signal takes its
-// course; one that was ignored at start stays ignored, except those a fault
-// raises), stops (restored, and taken again on continuing) and window size
+// course; one that was ignored or handled at start stays so, except those
+// a fault raises), stops (restored, and taken again on continuing) and window size
 // changes. After a resize or a continue, when the screen must be painted
 // anew, a byte is written to wakeFd. The handlers run on a stack of their
 // own, so that even a stack overflow restores the terminal.
