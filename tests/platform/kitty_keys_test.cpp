@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -125,6 +126,24 @@ TEST(KittyKeysTest, HostileInputIsHarmless) {
         after.push_back(t.takeByte());
     }
     EXPECT_EQ(after, pause);
+}
+
+// The bound the terminal's reads rely on: no byte gives more than
+// mostBytesPerInput bytes, neither a character still sent as text nor the
+// byte that completes the largest events.
+TEST(KittyKeysTest, NoInputByteGivesMoreThanTheBound) {
+    std::size_t most = 0;
+    for (int b = 0; b < 0x100; ++b) {
+        if (b != 0x1B) {
+            most = std::max(most, translate(std::string(1, static_cast<char>(b))).size());
+        }
+    }
+    for (const char* event : {CSI "57362u", CSI "57362;5u", CSI "57361u", CSI "57361:3u", CSI "57361;3u",
+                              CSI "3;8~", CSI "57442;5u"}) {
+        most = std::max(most, translate(event).size());
+    }
+    EXPECT_LE(most, static_cast<std::size_t>(Translator::mostBytesPerInput));
+    EXPECT_EQ(most, 6u);  // Pause
 }
 
 TEST(KittyKeysTest, ResetDropsHalfReadEventsAndUntakenBytes) {
