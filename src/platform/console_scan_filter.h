@@ -16,8 +16,14 @@ public:
     std::uint8_t takeByte();
     void reset();
 
-private:
+    // One input byte gives at most this many bytes (the last byte of
+    // Pause); fed at most readLimit bytes at a time, with every byte taken
+    // in between, nothing is ever dropped.
+    static constexpr int mostBytesPerInput = 6;
     static constexpr int queueSize = 64;
+    static constexpr int readLimit = queueSize / mostBytesPerInput;
+
+private:
 
     void put(std::uint8_t b);
 

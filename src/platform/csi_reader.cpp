@@ -59,10 +59,16 @@ CsiReader::Result CsiReader::feed(std::uint8_t b) {
             overflow_ = true;
         }
     } else if (b == ';') {
-        ++fieldIndex_;
+        // Counted no further than one past the fields kept: digits there
+        // only mark the overflow, however long the run of separators.
+        if (fieldIndex_ < maxFields) {
+            ++fieldIndex_;
+        }
         subIndex_ = 0;
     } else if (b == ':') {
-        ++subIndex_;
+        if (subIndex_ < maxSubFields) {
+            ++subIndex_;
+        }
     } else if (b >= 0x20 && b <= 0x2F) {
         intermediate_ = true;
     } else if (b >= 0x40) {

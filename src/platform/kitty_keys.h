@@ -51,8 +51,14 @@ public:
     // Forgets held input and bytes not yet taken.
     void reset();
 
-private:
+    // One input byte gives at most this many bytes (a character's stroke
+    // with its modifiers, or Pause); fed at most readLimit bytes at a time,
+    // with every byte taken in between, nothing is ever dropped.
+    static constexpr int mostBytesPerInput = 6;
     static constexpr int queueSize = 64;
+    static constexpr int readLimit = queueSize / mostBytesPerInput;
+
+private:
 
     void event();
     void put(std::uint8_t b);

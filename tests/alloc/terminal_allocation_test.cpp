@@ -2,14 +2,22 @@
 // frame. The terminal library allocates through the C functions, so this
 // binary counts those (glibc only, and not under the sanitizers, which own
 // malloc themselves).
+#include <fcntl.h>
+#include <poll.h>
+#include <stdlib.h>
+#include <sys/ioctl.h>
+
 #include <gtest/gtest.h>
 
 #include <array>
+#include <atomic>
+#include <thread>
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
 #include "platform/terminal/terminal_scan_codes.h"
+#include "terminal/compiled_terminfo.h"
 #include "terminal/pipe_terminal.h"
 
 extern "C" {
@@ -132,6 +140,108 @@ TEST(TerminalAllocation, NoneInTheCapture) {
         EXPECT_EQ(bytes[3], 0x9D);
         EXPECT_EQ(after, 'q');
     }
+}
+
+// A console keyboard whose mode switch allocates nothing.
+struct QuietKeyboard : platform::KeyboardModeControl {
+    int mode = 0x03;
+    bool getMode(int& m) override {
+        m = mode;
+        return true;
+    }
+    bool setMode(int m) override {
+        mode = m;
+        return true;
+    }
+};
+
+// The console's raw keyboard: switched on and off with signals held.
+TEST(TerminalAllocation, NoneInTheConsoleKeyboardCapture) {
+    PipeTerminal t;
+    ASSERT_TRUE(t.open("linux"));
+    QuietKeyboard keyboard;
+    platform::RawKeyboard raw(keyboard);
+    t.console.chooseScanSource(&raw, 0);
+    platform::TerminalScanCodes source(t.console);
+    const std::string pause = "\xe1\x1d\x45";
+
+    allocations = 0;
+    counting = true;
+    source.install();
+    t.type(pause);
+    std::uint8_t bytes[6];
+    for (auto& b : bytes) {
+        b = source.nextByte();
+    }
+    source.restore();
+    t.type("q");
+    const std::uint16_t after = t.console.readKey();
+    counting = false;
+
+    EXPECT_EQ(allocations, 0);
+    EXPECT_EQ(bytes[0], 0xE1);
+    EXPECT_EQ(bytes[5], 0xC5);
+    EXPECT_EQ(after, 'q');
+    EXPECT_EQ(keyboard.mode, 0x03);
+}
+
+// 80x24 on a terminal with automatic margins and no newline glitch, where
+// the bottom-right cell is kept blank: a pseudo-terminal of that size, read
+// by a thread into storage of its own.
+TEST(TerminalAllocation, NoneAt80x24WithoutTheNewlineGlitch) {
+    if (!CompiledTerminfo::ticInstalled()) {
+        GTEST_SKIP() << "tic is not installed";
+    }
+    CompiledTerminfo entries;
+    ASSERT_TRUE(entries.compile("kqvnoxenl|automatic margins without the newline glitch,\n"
+                                "\tam, cols#80, lines#24, clear=\\E[H\\E[J, cr=\\r, cud1=\\n,"
+                                " cup=\\E[%i%p1%d;%p2%dH, el=\\E[K, sgr0=\\E[m, rev=\\E[7m, bold=\\E[1m,\n"));
+    const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(master, 0);
+    ASSERT_EQ(::grantpt(master), 0);
+    ASSERT_EQ(::unlockpt(master), 0);
+    winsize ws{};
+    ws.ws_col = 80;
+    ws.ws_row = 24;
+    ::ioctl(master, TIOCSWINSZ, &ws);
+    const int slave = ::open(::ptsname(master), O_RDWR | O_NOCTTY);
+    ASSERT_GE(slave, 0);
+    std::atomic<bool> stop{false};
+    std::thread reader([master, &stop] {
+        static char sink[4096];
+        while (!stop) {
+            pollfd fd{master, POLLIN, 0};
+            if (::poll(&fd, 1, 20) > 0) {
+                [[maybe_unused]] const ssize_t n = ::read(master, sink, sizeof sink);
+            }
+        }
+    });
+    std::FILE* in = ::fdopen(::dup(slave), "r");
+    std::FILE* out = ::fdopen(::dup(slave), "w");
+    {
+        platform::TerminalConsole console;
+        ASSERT_TRUE(console.open(in, out, "kqvnoxenl", false));
+        Frame f{};
+        for (int i = 0; i < platform::screenCols * platform::screenRows; ++i) {
+            put(f, i / 80, i % 80, 0xB0, 0x07);
+        }
+        console.present(f.data(), {25, 0, 0x0607});
+
+        allocations = 0;
+        counting = true;
+        for (int col = 70; col < 80; ++col) {
+            put(f, 23, col, 'y', 0x70);
+        }
+        console.present(f.data(), {25, 0, 0x0607});
+        counting = false;
+        EXPECT_EQ(allocations, 0);
+    }
+    stop = true;
+    reader.join();
+    std::fclose(in);
+    std::fclose(out);
+    ::close(slave);
+    ::close(master);
 }
 
 }  // namespace

@@ -202,6 +202,16 @@ e2e_check_clean_exit unknown
 e2e_check "unknown: fallback told after the end" \
     e2e_screen_has unknown "kqvcfg: no terminfo entry for TERM 'kqv-no-such-terminal'; used xterm-256color"
 
+# Ended by a signal, the fallback is told all the same.
+e2e_start unknownsig kqv-no-such-terminal
+e2e_wait_main_menu unknownsig
+kill -TERM "$(e2e_pid unknownsig)"
+e2e_check "unknownsig: program ended" e2e_wait e2e_exited unknownsig
+e2e_check "unknownsig: terminal modes restored" \
+    cmp -s "$E2E_DIR/unknownsig/stty.before" "$E2E_DIR/unknownsig/stty.after"
+e2e_check "unknownsig: fallback told after the signal" \
+    e2e_screen_has unknownsig "kqvcfg: no terminfo entry for TERM 'kqv-no-such-terminal'; used xterm-256color"
+
 # With ESCDELAY raised, Up whose bytes arrive split (Esc, then [A a little
 # later) is still Up, not Esc (which would end the program).
 E2E_ENV="ESCDELAY=1000" e2e_start escdelay
@@ -214,10 +224,11 @@ e2e_check "escdelay: still running" e2e_screen_has escdelay Kestrelscope
 e2e_send escdelay Escape
 e2e_check_clean_exit escdelay
 
-# Ended by a signal (hang-up, termination, a crash): the terminal is
-# restored first, then the signal takes its course.
-for signal in HUP TERM SEGV; do
-    name=sig$signal
+# Ended by a signal (hang-up, termination, a crash, and signals nobody
+# expects to reach it: user signals, an alarm, a real-time signal): the
+# terminal is restored first, then the signal takes its course.
+for signal in HUP TERM SEGV USR1 ALRM RTMIN+2; do
+    name=sig${signal/+/-}
     e2e_start "$name"
     e2e_wait_main_menu "$name"
     kill -"$signal" "$(e2e_pid "$name")"
@@ -253,7 +264,8 @@ e2e_send stop "echo \$? >'$dir/status.tmp'; stty -g >'$dir/stty.after'; mv '$dir
 e2e_check_clean_exit stop
 
 if [ "$E2E_FAILED" -ne 0 ]; then
-    for s in menu keys cmdkeys capture mono small s80x24 small-Escape small-C-c small-q dumb unknown escdelay sigHUP sigTERM sigSEGV stop; do
+    for s in menu keys cmdkeys capture mono small s80x24 small-Escape small-C-c small-q dumb unknown unknownsig escdelay sigHUP sigTERM sigSEGV sigUSR1 sigALRM \
+        sigRTMIN-2 stop; do
         e2e_dump "$s" 2>/dev/null
     done
     exit 1

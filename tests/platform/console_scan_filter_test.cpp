@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace kqv::platform {
@@ -43,6 +44,33 @@ TEST(ConsoleScanFilterTest, PauseAndBreakAsAPcKeyboardSendsThem) {
         }
         EXPECT_EQ(out, c.out);
     }
+}
+
+// The bound the terminal's reads rely on: no byte, in any state the
+// filter can be in, gives more than mostBytesPerInput bytes.
+TEST(ConsoleScanFilterTest, NoInputByteGivesMoreThanTheBound) {
+    const std::vector<Bytes> states = {{}, {0x1D}, {0xE0}, {0xE1}, {0xE1, 0x1D}, {0xE1, 0x9D}, {0x1D, 0xE1, 0x1D}};
+    int most = 0;
+    for (const Bytes& before : states) {
+        for (int b = 0; b < 0x100; ++b) {
+            ConsoleScanFilter f;
+            for (std::uint8_t s : before) {
+                f.feed(s);
+            }
+            while (f.hasByte()) {
+                f.takeByte();
+            }
+            f.feed(static_cast<std::uint8_t>(b));
+            int out = 0;
+            while (f.hasByte()) {
+                f.takeByte();
+                ++out;
+            }
+            most = std::max(most, out);
+        }
+    }
+    EXPECT_LE(most, ConsoleScanFilter::mostBytesPerInput);
+    EXPECT_EQ(most, 6);  // the last byte of Pause
 }
 
 TEST(ConsoleScanFilterTest, ResetForgetsCtrlAndAHalfPause) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -70,9 +71,34 @@ TEST(KittyKeysTest, EventsBecomeMakeAndBreakCodes) {
     }
 }
 
-// Whatever a terminal sends, nothing is read or written out of bounds and
-// every byte handed out comes from a complete event or character.
+// Whatever a terminal sends, a sequence too big to read gives no bytes, the
+// translator reads the next event as it should, and every byte handed out
+// is a set-1 byte.
 TEST(KittyKeysTest, HostileInputIsHarmless) {
+    const Bytes pause = {0xE1, 0x1D, 0x45, 0xE1, 0x9D, 0xC5};
+    const std::string separators(100000, ';');
+    const std::string colons(100000, ':');
+    struct Case {
+        const char* what;
+        std::string input;
+        Bytes bytes;  // before the Pause that follows
+    };
+    const Case cases[] = {
+        {"huge key number", CSI "99999999999999999999999999999u", {}},
+        {"huge modifiers", CSI "97;4294967297u", {}},
+        {"huge event type", CSI "97;1:99999999999999999u", {}},
+        {"digits after a long run of ';'", CSI "97" + separators + "5u", {}},
+        {"digits after a long run of ':'", CSI "97;1" + colons + "3u", {}},
+        {"a long run of ';' with nothing after it", CSI "97" + separators + "u", {0x1E}},
+        {"a long run of ';' broken off", CSI + separators + "\x1b", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Bytes expected = c.bytes;
+        expected.insert(expected.end(), pause.begin(), pause.end());
+        EXPECT_EQ(translate(c.input + CSI "57362u"), expected);
+    }
+
     Translator t;
     QueryReply q;
     std::uint32_t seed = 12345;
@@ -85,12 +111,39 @@ TEST(KittyKeysTest, HostileInputIsHarmless) {
         t.feed(b);
         q.feed(b);
         while (t.hasByte()) {
-            t.takeByte();
+            const std::uint8_t s = t.takeByte();
+            ASSERT_TRUE((s & 0x7F) < 0x5E || s == 0xE0 || s == 0xE1) << int(s);
             ++out;
         }
     }
     EXPECT_GT(out, 0);
-    EXPECT_EQ(t.takeByte(), 0);
+    // An Esc breaks off whatever was under way; the next event is read whole.
+    for (unsigned char c : std::string("\x1b" CSI "57362u")) {
+        t.feed(c);
+    }
+    Bytes after;
+    while (t.hasByte()) {
+        after.push_back(t.takeByte());
+    }
+    EXPECT_EQ(after, pause);
+}
+
+// The bound the terminal's reads rely on: no byte gives more than
+// mostBytesPerInput bytes, neither a character still sent as text nor the
+// byte that completes the largest events.
+TEST(KittyKeysTest, NoInputByteGivesMoreThanTheBound) {
+    std::size_t most = 0;
+    for (int b = 0; b < 0x100; ++b) {
+        if (b != 0x1B) {
+            most = std::max(most, translate(std::string(1, static_cast<char>(b))).size());
+        }
+    }
+    for (const char* event : {CSI "57362u", CSI "57362;5u", CSI "57361u", CSI "57361:3u", CSI "57361;3u",
+                              CSI "3;8~", CSI "57442;5u"}) {
+        most = std::max(most, translate(event).size());
+    }
+    EXPECT_LE(most, static_cast<std::size_t>(Translator::mostBytesPerInput));
+    EXPECT_EQ(most, 6u);  // Pause
 }
 
 TEST(KittyKeysTest, ResetDropsHalfReadEventsAndUntakenBytes) {

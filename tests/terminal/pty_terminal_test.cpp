@@ -21,6 +21,7 @@
 
 #include "platform/terminal/terminal_console.h"
 #include "platform/terminal/terminal_scan_codes.h"
+#include "terminal/compiled_terminfo.h"
 
 namespace kqv::test {
 namespace {
@@ -31,7 +32,7 @@ class PtyTerminal {
 public:
     platform::TerminalConsole console;
 
-    bool open(int cols, int rows) {
+    bool open(int cols, int rows, const char* term = "xterm-256color") {
         master_ = ::posix_openpt(O_RDWR | O_NOCTTY);
         if (master_ < 0 || ::grantpt(master_) != 0 || ::unlockpt(master_) != 0) {
             return false;
@@ -52,7 +53,7 @@ public:
         in_ = ::fdopen(::dup(slave_), "r");
         out_ = ::fdopen(::dup(slave_), "w");
         platform::useUtf8Locale();
-        return in_ != nullptr && out_ != nullptr && console.open(in_, out_, "xterm-256color", false);
+        return in_ != nullptr && out_ != nullptr && console.open(in_, out_, term, false);
     }
 
     ~PtyTerminal() {
@@ -147,6 +148,83 @@ TEST(PtyTerminalTest, At80x24TheTitleRowIsNeverDrawn) {
     ASSERT_TRUE(full.open(80, 25));
     full.console.present(f.data(), {24, 5, 0x0607});
     EXPECT_NE(full.output().find("TTTTTTTT"), std::string::npos);
+}
+
+// Follows the cursor of a 24-row terminal with automatic margins and no
+// newline glitch through what the program sends (the sequences of the
+// entry below), and counts what would scroll it: a character written in
+// the last column of the last row, or a line feed on the last row.
+int scrollsOf24Rows(const std::string& out) {
+    int row = 0;
+    int col = 0;
+    int scrolls = 0;
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        const auto b = static_cast<unsigned char>(out[i]);
+        if (b == 0x1B && i + 1 < out.size() && out[i + 1] == '[') {
+            std::size_t j = i + 2;
+            int params[2] = {0, 0};
+            int n = 0;
+            while (j < out.size() && ((out[j] >= '0' && out[j] <= '9') || out[j] == ';' || out[j] == '?')) {
+                if (out[j] == ';') {
+                    n = n < 1 ? n + 1 : n;
+                } else if (out[j] != '?') {
+                    params[n] = params[n] * 10 + (out[j] - '0');
+                }
+                ++j;
+            }
+            if (j < out.size() && out[j] == 'H') {
+                row = params[0] > 0 ? params[0] - 1 : 0;
+                col = params[1] > 0 ? params[1] - 1 : 0;
+            }
+            i = j;
+        } else if (b == 0x1B) {
+            ++i;
+        } else if (b == '\r') {
+            col = 0;
+        } else if (b == '\n') {
+            scrolls += row == 23 ? 1 : 0;
+            row = row < 23 ? row + 1 : row;
+        } else if (b == '\b') {
+            col = col > 0 ? col - 1 : 0;
+        } else if ((b >= 0x20 && b < 0x7F) || b >= 0xC0) {  // a character: ASCII or a UTF-8 lead byte
+            if (row == 23 && col == 79) {
+                ++scrolls;
+            }
+            if (++col == 80) {
+                col = 0;
+                row = row < 23 ? row + 1 : row;
+            }
+        }
+    }
+    return scrolls;
+}
+
+TEST(PtyTerminalTest, At80x24AutomaticMarginsWithoutXenlNeverScroll) {
+    if (!CompiledTerminfo::ticInstalled()) {
+        GTEST_SKIP() << "tic is not installed";
+    }
+    CompiledTerminfo entries;
+    ASSERT_TRUE(entries.compile(
+        "kqvnoxenl|automatic margins without the newline glitch,\n"
+        "\tam, cols#80, lines#24, colors#8, pairs#64,\n"
+        "\tbel=^G, clear=\\E[H\\E[J, cr=\\r, cub1=^H, cud1=\\n, cup=\\E[%i%p1%d;%p2%dH, ed=\\E[J,"
+        " el=\\E[K, home=\\E[H, ind=\\n,\n"
+        "\tsgr0=\\E[m, bold=\\E[1m, rev=\\E[7m, smso=\\E[7m, rmso=\\E[m, civis=\\E[?25l,"
+        " cnorm=\\E[?25h, smcup=\\E[?1049h, rmcup=\\E[?1049l,\n"
+        "\tsetaf=\\E[3%p1%dm, setab=\\E[4%p1%dm, op=\\E[39;49m,\n"));
+    PtyTerminal t;
+    ASSERT_TRUE(t.open(80, 24, "kqvnoxenl"));
+    Frame f = filledFrame();
+    t.console.present(f.data(), {25, 0, 0x0607});
+    // A change in the last row, the bottom-right cell included.
+    for (int col = 70; col < 80; ++col) {
+        f[(23 * 80 + col) * 2] = 'y';
+        f[(23 * 80 + col) * 2 + 1] = 0x1E;
+    }
+    t.console.present(f.data(), {25, 0, 0x0607});
+    const std::string out = t.output();
+    EXPECT_NE(out.find("yyyyyyyyy"), std::string::npos);  // the rest of the row is drawn
+    EXPECT_EQ(scrollsOf24Rows(out), 0) << out;
 }
 
 TEST(PtyTerminalTest, ModesRawWhileOpenAndAsTheyWereAfter) {

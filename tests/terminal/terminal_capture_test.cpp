@@ -1,10 +1,14 @@
 // The break-key capture's scan-code sources of the real terminal backend,
 // on pipes: synthesis from decoded keys, the kitty protocol's events, and a
 // Linux console's raw keyboard through a fake of its mode switch.
+#include <pthread.h>
+#include <signal.h>
+
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/fake_keyboard.h"
@@ -40,6 +44,25 @@ void openKitty(PipeTerminal& t) {
     t.console.chooseScanSource(nullptr, 1000);
     ASSERT_EQ(t.console.scanSource(), TerminalConsole::ScanSource::kitty);
 }
+
+// A signal with a handler that does nothing and interrupts whatever wait it
+// meets, while the object lives.
+class InterruptingSignal {
+public:
+    explicit InterruptingSignal(int sig) : sig_(sig) {
+        struct sigaction sa{};
+        sa.sa_handler = [](int) {};
+        sigemptyset(&sa.sa_mask);
+        ::sigaction(sig_, &sa, &before_);
+    }
+    ~InterruptingSignal() { ::sigaction(sig_, &before_, nullptr); }
+    InterruptingSignal(const InterruptingSignal&) = delete;
+    InterruptingSignal& operator=(const InterruptingSignal&) = delete;
+
+private:
+    int sig_;
+    struct sigaction before_{};
+};
 
 TEST(KeyboardQuestionTest, AnsweredGetsThePushAndThePop) {
     PipeTerminal t;
@@ -132,9 +155,23 @@ TEST(TerminalScanCodesTest, KittyEventsWithTheModePushedAndPopped) {
     t.type(CSI "57442;5u" CSI "57362;5u");  // Ctrl held, Pause: Break
     EXPECT_EQ(readBytes(source, 5), (Bytes{0x1D, 0xE0, 0x46, 0xE0, 0xC6}));
 
-    // The releases still in flight and the terminal's answer are dropped.
-    t.type(CSI "57362;5:3u" CSI "57442;1:3u" CSI "?62;22c");
-    source.restore();
+    // Everything the terminal sends until it answers the attributes request
+    // that follows the pop is dropped: here keys sent before the pop took
+    // effect, arriving while the capture ends, and after a signal has
+    // interrupted the wait for the answer.
+    t.type(CSI "57362;5:3u" "w");
+    const pthread_t capturing = ::pthread_self();
+    std::thread terminal([&t, capturing] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(40));
+        ::pthread_kill(capturing, SIGUSR2);
+        std::this_thread::sleep_for(std::chrono::milliseconds(40));
+        t.type("v" CSI "B" CSI "?62;22c");
+    });
+    {
+        InterruptingSignal interrupt(SIGUSR2);
+        source.restore();
+    }
+    terminal.join();
     const std::string out = t.drain();
     EXPECT_TRUE(contains(out, CSI "<u" CSI "c")) << out;
     t.type("q");
@@ -172,6 +209,41 @@ TEST(TerminalScanCodesTest, ConsoleKeyboardRawOnlyDuringTheCapture) {
     source.install();
     t.console.close();
     EXPECT_EQ(keyboard.set, (std::vector<int>{0x00, 0x02, 0x00, 0x02}));
+}
+
+// A burst of input that gives many times its size in scan codes loses
+// none of them: keys still sent as text in the kitty capture (four bytes
+// each), Pause on a console keyboard (six bytes for three). More input
+// follows, so that a loss shows as wrong bytes rather than a wait.
+TEST(TerminalScanCodesTest, ABurstOfInputLosesNoScanCode) {
+    PipeTerminal kitty;
+    openKitty(kitty);
+    platform::TerminalScanCodes kittySource(kitty.console);
+    kittySource.install();
+    kitty.type(std::string(64, 'A') + std::string(256, 'z'));
+    Bytes expected;
+    for (int i = 0; i < 64; ++i) {
+        expected.insert(expected.end(), {0x2A, 0x1E, 0x9E, 0xAA});
+    }
+    EXPECT_EQ(readBytes(kittySource, static_cast<int>(expected.size())), expected);
+    kittySource.restore();
+
+    PipeTerminal console;
+    ASSERT_TRUE(console.open("linux"));
+    FakeKeyboard keyboard;
+    platform::RawKeyboard raw(keyboard);
+    console.console.chooseScanSource(&raw, 0);
+    platform::TerminalScanCodes consoleSource(console.console);
+    consoleSource.install();
+    std::string pauses;
+    expected.clear();
+    for (int i = 0; i < 20; ++i) {
+        pauses += "\xe1\x1d\x45";
+        expected.insert(expected.end(), {0xE1, 0x1D, 0x45, 0xE1, 0x9D, 0xC5});
+    }
+    console.type(pauses + std::string(256, '\x10'));
+    EXPECT_EQ(readBytes(consoleSource, static_cast<int>(expected.size())), expected);
+    consoleSource.restore();
 }
 
 TEST(TerminalScanCodesTest, ConsoleThatRefusesRawModeFallsBackToSynthesis) {

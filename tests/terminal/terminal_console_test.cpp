@@ -8,6 +8,7 @@
 #include <string>
 #include <thread>
 
+#include "terminal/compiled_terminfo.h"
 #include "terminal/pipe_terminal.h"
 
 namespace kqv::test {
@@ -189,6 +190,39 @@ TEST(TerminalConsoleTest, TerminalWithoutCursorAddressingIsRefusedBeforeAnything
         << t.console.error();
 }
 
+// Entries that exist but cannot address the cursor are refused, each with
+// what is wrong with it; only a type without any entry falls back.
+TEST(TerminalConsoleTest, GenericAndHardcopyEntriesAreRefusedWithTheirReason) {
+    if (!CompiledTerminfo::ticInstalled()) {
+        GTEST_SKIP() << "tic is not installed";
+    }
+    CompiledTerminfo entries;
+    ASSERT_TRUE(entries.compile("kqvgeneric|generic line,\n\tgn, am, cols#80, lines#24, cr=\\r, cud1=\\n, bel=^G,\n"
+                                "kqvgencup|generic line with cursor addressing,\n"
+                                "\tgn, am, cols#80, lines#24, cr=\\r, cud1=\\n, clear=\\E[H\\E[J,"
+                                " cup=\\E[%i%p1%d;%p2%dH,\n"
+                                "kqvhardcopy|printing terminal,\n\thc, cols#132, cr=\\r, cud1=\\n,\n"));
+    struct Case {
+        const char* term;
+        const char* error;
+    };
+    for (const Case& c :
+         {Case{"kqvgeneric", "terminal type 'kqvgeneric' is generic (no particular terminal) and cannot move the cursor"},
+          Case{"kqvgencup", "terminal type 'kqvgencup' is marked generic (no particular terminal)"},
+          Case{"kqvhardcopy", "terminal type 'kqvhardcopy' is a hardcopy terminal and cannot move the cursor"}}) {
+        SCOPED_TRACE(c.term);
+        PipeTerminal t;
+        EXPECT_FALSE(t.open(c.term));
+        EXPECT_EQ(t.drain(), "");
+        EXPECT_STREQ(t.console.error(), c.error);
+        EXPECT_STREQ(t.console.note(), "");
+    }
+    // With the test's entries in place, a type that has none still falls back.
+    PipeTerminal unknown;
+    ASSERT_TRUE(unknown.open("kqvnosuchtype")) << unknown.console.error();
+    EXPECT_STREQ(unknown.console.note(), "kqvcfg: no terminfo entry for TERM 'kqvnosuchtype'; used xterm-256color");
+}
+
 TEST(TerminalConsoleTest, TerminalTypeWithoutEntryFallsBackToXterm256) {
     PipeTerminal t;
     ASSERT_TRUE(t.open("kqv-no-such-terminal"));
@@ -228,6 +262,20 @@ TEST(TerminalConsoleTest, SplitSequenceIsOneKeyWithEscDelayRaised) {
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(quick.console.readKey(), 0x001B);
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
+}
+
+// ESCDELAY beyond what an int holds is kept within range before it is
+// narrowed: this negative value, cut to an int, would be a 10-second wait.
+TEST(TerminalConsoleTest, EscDelayOutOfRangeIsTheNearestLimit) {
+    ::setenv("ESCDELAY", "-4294957296", 1);
+    PipeTerminal t;
+    const bool opened = t.open("xterm-256color");
+    ::unsetenv("ESCDELAY");
+    ASSERT_TRUE(opened);
+    t.type("\x1b");
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(t.console.readKey(), 0x001B);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(2000));
 }
 
 }  // namespace

@@ -61,6 +61,9 @@ bool TerminalConsole::askKeyboardProtocol(int waitMs) {
         }
         std::uint8_t buffer[64];
         const ssize_t n = ::read(inFd_, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
         if (n <= 0) {
             break;
         }
@@ -70,9 +73,12 @@ bool TerminalConsole::askKeyboardProtocol(int waitMs) {
     }
     kitty_ = reply.supported();
     if (kitty_) {
-        terminal_signals::writeAll(outFd_, kitty::pushDisambiguate);
+        // The texts that pop the mode are complete and known to the
+        // handlers before the mode is pushed.
+        terminal_signals::SignalsHeld hold;
         buildModeStrings();
         armSignals();
+        terminal_signals::writeAll(outFd_, kitty::pushDisambiguate);
     }
     return kitty_;
 }
@@ -89,6 +95,8 @@ void TerminalConsole::beginScanCodes() {
     scriptAt_ = 0;
     consoleBytes_.reset();
     capturing_ = true;
+    // Each mode is switched and the handlers told of it as one step.
+    terminal_signals::SignalsHeld hold;
     if (source_ == ScanSource::rawKeyboard) {
         if (rawKeyboard_->enter()) {
             terminal_signals::keyboardRaw(inFd_, rawKeyboard_->keptMode());
@@ -96,8 +104,8 @@ void TerminalConsole::beginScanCodes() {
             source_ = ScanSource::synthesised;  // the console refused: never try again
         }
     } else if (source_ == ScanSource::kitty) {
-        terminal_signals::writeAll(outFd_, kitty::pushCapture);
         terminal_signals::captureModes(kitty::pop, kitty::pushCapture);
+        terminal_signals::writeAll(outFd_, kitty::pushCapture);
     }
 }
 
@@ -156,8 +164,12 @@ std::uint8_t TerminalConsole::nextScanByte() {
         if (fds[0].revents == 0) {
             continue;
         }
+        // No more than the translation can hold: its queue is empty here.
         std::uint8_t buffer[64];
-        const ssize_t n = ::read(inFd_, buffer, sizeof buffer);
+        const std::size_t size = source_ == ScanSource::kitty         ? kitty::Translator::readLimit
+                                 : source_ == ScanSource::rawKeyboard ? ConsoleScanFilter::readLimit
+                                                                      : sizeof buffer;
+        const ssize_t n = ::read(inFd_, buffer, size);
         if (n < 0 && (errno == EINTR || errno == EAGAIN)) {
             continue;
         }
@@ -187,12 +199,18 @@ void TerminalConsole::endScanCodes() {
 void TerminalConsole::leaveScanCodes(bool settle) {
     capturing_ = false;
     if (source_ == ScanSource::rawKeyboard) {
-        rawKeyboard_->leave();
-        terminal_signals::keyboardRaw(-1, 0);
+        {
+            terminal_signals::SignalsHeld hold;
+            rawKeyboard_->leave();
+            terminal_signals::keyboardRaw(-1, 0);
+        }
         ::tcflush(inFd_, TCIFLUSH);
     } else if (source_ == ScanSource::kitty) {
-        terminal_signals::writeAll(outFd_, kitty::pop);
-        terminal_signals::captureModes(nullptr, nullptr);
+        {
+            terminal_signals::SignalsHeld hold;
+            terminal_signals::writeAll(outFd_, kitty::pop);
+            terminal_signals::captureModes(nullptr, nullptr);
+        }
         if (settle) {
             dropUntilAttributes(settleWaitMs);
         }
@@ -207,8 +225,22 @@ void TerminalConsole::leaveScanCodes(bool settle) {
 
 void TerminalConsole::dropPendingInput() {
     std::uint8_t buffer[64];
-    pollfd fd{inFd_, POLLIN, 0};
-    while (::poll(&fd, 1, 0) > 0 && (fd.revents & POLLIN) != 0 && ::read(inFd_, buffer, sizeof buffer) > 0) {
+    for (;;) {
+        pollfd fd{inFd_, POLLIN, 0};
+        const int ready = ::poll(&fd, 1, 0);
+        if (ready < 0 && errno == EINTR) {
+            continue;
+        }
+        if (ready <= 0 || (fd.revents & POLLIN) == 0) {
+            return;
+        }
+        const ssize_t n = ::read(inFd_, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            return;
+        }
     }
 }
 
@@ -218,12 +250,22 @@ void TerminalConsole::dropUntilAttributes(int waitMs) {
     const long deadline = nowMs() + waitMs;
     while (!reply.complete()) {
         const long left = deadline - nowMs();
+        if (left <= 0) {
+            return;
+        }
         pollfd fd{inFd_, POLLIN, 0};
-        if (left <= 0 || ::poll(&fd, 1, static_cast<int>(left)) <= 0) {
+        const int ready = ::poll(&fd, 1, static_cast<int>(left));
+        if (ready < 0 && errno == EINTR) {
+            continue;  // a resize, say: the answer is still to come
+        }
+        if (ready <= 0) {
             return;
         }
         std::uint8_t buffer[64];
         const ssize_t n = ::read(inFd_, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
         if (n <= 0) {
             return;
         }

@@ -14,9 +14,11 @@
 #include <cstring>
 #include <cwchar>
 #include <initializer_list>
+#include <optional>
 
 #include "platform/cp437.h"
 #include "platform/terminal/terminal_signals.h"
+#include "platform/terminal/terminfo_entry.h"
 
 // term.h defines these as macros for the terminfo strings.
 #undef lines
@@ -137,33 +139,66 @@ bool useUtf8Locale() {
 TerminalConsole::~TerminalConsole() { close(); }
 
 // Refuses a terminal type that cannot address the cursor, and takes
-// xterm-256color for one that has no terminfo entry (a terminal type
+// xterm-256color for one that has no terminfo entry at all (a terminal type
 // carried over SSH, or one whose entry is not installed). Writes nothing.
 bool TerminalConsole::checkTerminalType(const char*& term) {
     static constexpr const char* fallback = "xterm-256color";
     // The description read here is dropped again, and whichever one was
-    // current (another screen's) is current again.
+    // current (another screen's) is current again. The library keeps the
+    // description of a type it turns down (hardcopy, generic) as current;
+    // one it found nothing for leaves no description, or none at all.
     TERMINAL* const before = cur_term;
     int status = 0;
-    if (setupterm(const_cast<char*>(term), outFd_, &status) != OK) {
-        if (status != 0) {
+    bool usable = setupterm(const_cast<char*>(term), outFd_, &status) == OK;
+    if (!usable && (cur_term == nullptr || cur_term == before)) {
+        set_curterm(before);
+        if (status == -1) {
             std::snprintf(error_, sizeof error_, "no terminal descriptions (terminfo) are installed");
-            set_curterm(before);
             return false;
+        }
+        switch (findEntryFile(term)) {
+            case EntryFile::generic:
+                std::snprintf(error_, sizeof error_,
+                              "terminal type '%.40s' is generic (no particular terminal) and cannot move the cursor",
+                              term);
+                return false;
+            case EntryFile::unreadable:
+                std::snprintf(error_, sizeof error_, "the terminfo entry of terminal type '%.40s' cannot be used",
+                              term);
+                return false;
+            case EntryFile::none: break;
         }
         std::snprintf(note_, sizeof note_, "kqvcfg: no terminfo entry for TERM '%.30s'; used %s", term, fallback);
         term = fallback;
         if (setupterm(const_cast<char*>(term), outFd_, &status) != OK) {
-            std::snprintf(error_, sizeof error_, "no terminfo entry for '%.60s' either", term);
+            if (cur_term != nullptr && cur_term != before) {
+                del_curterm(cur_term);
+            }
             set_curterm(before);
+            std::snprintf(error_, sizeof error_, "no terminfo entry for '%.60s' either", term);
             return false;
         }
+        usable = true;
     }
     const bool addressable = capability("cup") != nullptr;
+    const bool hardcopy = tigetflag(const_cast<char*>("hc")) == 1;
+    const bool generic = tigetflag(const_cast<char*>("gn")) == 1;
     del_curterm(cur_term);
     set_curterm(before);
+    if (hardcopy) {
+        std::snprintf(error_, sizeof error_, "terminal type '%.40s' is a hardcopy terminal and cannot move the cursor",
+                      term);
+        return false;
+    }
     if (!addressable) {
         std::snprintf(error_, sizeof error_, "terminal type '%.40s' cannot move the cursor", term);
+        return false;
+    }
+    if (!usable) {
+        // Marked generic but with cursor addressing, or turned down for a
+        // reason of the library's own: it would refuse to start on it.
+        std::snprintf(error_, sizeof error_, "terminal type '%.40s' %s", term,
+                      generic ? "is marked generic (no particular terminal)" : "cannot be used");
         return false;
     }
     return true;
@@ -216,9 +251,13 @@ bool TerminalConsole::open(std::FILE* in, std::FILE* out, const char* term, bool
     }
     if (const char* delay = std::getenv("ESCDELAY"); delay != nullptr && *delay != 0) {
         char* end = nullptr;
+        // Kept within range before it is narrowed: out-of-range values,
+        // however large, are taken as the nearest limit.
         const long ms = std::strtol(delay, &end, 10);
         if (*end == 0) {
-            decoder_.setEscWait(ms > KeyDecoder::maxEscWaitMs ? KeyDecoder::maxEscWaitMs : static_cast<int>(ms));
+            decoder_.setEscWait(ms > KeyDecoder::maxEscWaitMs ? KeyDecoder::maxEscWaitMs
+                                : ms < 0                      ? 0
+                                                              : static_cast<int>(ms));
         }
     }
     if (!makePipe(wakeRead_, wakeWrite_)) {
@@ -232,6 +271,10 @@ bool TerminalConsole::open(std::FILE* in, std::FILE* out, const char* term, bool
         terminal_signals::install(wakeWrite_);
     }
 
+    // From the moment ncurses takes the terminal until the handlers know how
+    // to give it back, with every text complete, signals wait.
+    std::optional<terminal_signals::SignalsHeld> hold;
+    hold.emplace();
     screen_ = newterm(term, out, in);
     if (screen_ == nullptr) {
         std::snprintf(error_, sizeof error_, "cannot use the terminal type '%.60s'", term);
@@ -239,7 +282,7 @@ bool TerminalConsole::open(std::FILE* in, std::FILE* out, const char* term, bool
     }
     set_term(screen_);
     open_ = true;
-    armSignals();
+    marginScrolls_ = tigetflag(const_cast<char*>("am")) == 1 && tigetflag(const_cast<char*>("xenl")) != 1;
     raw();
     noecho();
     nonl();
@@ -300,8 +343,9 @@ bool TerminalConsole::open(std::FILE* in, std::FILE* out, const char* term, bool
         ::tcsetattr(inFd_, TCSANOW, &raw_);
         haveRaw_ = true;
         def_prog_mode();
-        armSignals();
     }
+    armSignals();
+    hold.reset();
 
     // Nothing is left to allocate while the program runs: tparm has seen every
     // string it will be given, and ncurses, which sets up its tables for
@@ -328,8 +372,8 @@ bool TerminalConsole::open(std::FILE* in, std::FILE* out, const char* term, bool
     return true;
 }
 
-// From the moment ncurses may change the terminal modes, a signal restores
-// them; the texts are filled in as they become known.
+// Tells the handlers how to give the terminal back. Called with signals
+// held and every text complete, before the modes it undoes are sent.
 void TerminalConsole::armSignals() {
     if (!takeSignals_ || !haveOriginal_) {
         return;
@@ -342,6 +386,7 @@ void TerminalConsole::armSignals() {
     r.leave = leave_;
     r.enter = enter_;
     r.shapeReset = shapeReset_;
+    r.note = note_;
     terminal_signals::arm(r);
 }
 
@@ -350,6 +395,9 @@ void TerminalConsole::close() {
         return;
     }
     open_ = false;
+    // A signal meanwhile waits until the terminal is as it was found, and
+    // then only ends the program.
+    terminal_signals::SignalsHeld hold;
     if (capturing_) {
         leaveScanCodes(false);
     }
@@ -392,6 +440,16 @@ void TerminalConsole::present(const std::uint8_t* cells, const CursorState& curs
 }
 
 void TerminalConsole::putCell(int index) {
+    if (index == leastRows * screenCols - 1 && shownRows_ == leastRows && marginScrolls_) {
+        // ncurses, told of 25 rows, would write the terminal's bottom-right
+        // cell as any other, and the terminal would scroll. The cell keeps
+        // the blank the screen was cleared with, which ncurses never sends.
+        const wchar_t space[2] = {L' ', 0};
+        cchar_t blank;
+        setcchar(&blank, space, A_NORMAL, 0, nullptr);
+        mvwadd_wch(stdscr, leastRows - 1, screenCols - 1, &blank);
+        return;
+    }
     const std::uint8_t ch = wanted_[index * 2];
     const CellStyle s = cellStyle(wanted_[index * 2 + 1], depth_);
     attr_t attrs = A_NORMAL;
@@ -474,9 +532,9 @@ void TerminalConsole::placeCursor(bool everything) {
         }
         const int shape = isBlock(c.shape) ? blockShape : underlineShape;
         if (hasShapes_ && shape != shownShape_) {
+            terminal_signals::noteShapeChanged();  // before the change, so that a signal undoes it
             terminal_signals::writeAll(outFd_, shape == blockShape ? shapeBlock_ : shapeUnderline_);
             shownShape_ = shape;
-            terminal_signals::noteShapeChanged();
         }
     }
     shownCursor_ = c;

@@ -119,6 +119,9 @@ private:
     bool painted_ = false;
     bool tooSmall_ = false;
     int shownRows_ = screenRows;  // 24 on a terminal of 24 rows: the title row is left out
+    // Automatic margins without the newline glitch (xenl): writing the last
+    // column of the terminal's last row wraps, and so scrolls the screen.
+    bool marginScrolls_ = false;
 
     bool xtermModes_ = false;  // mode 1036 (Alt sends Esc) saved, set and restored
     bool kitty_ = false;

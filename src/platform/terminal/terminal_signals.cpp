@@ -1,5 +1,6 @@
 #include "platform/terminal/terminal_signals.h"
 
+#include <pthread.h>
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
@@ -46,8 +47,44 @@ void setKeyboardMode([[maybe_unused]] int mode) {
 #endif
 }
 
-constexpr int endingSignals[] = {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGILL, SIGABRT,
-                                 SIGBUS, SIGFPE, SIGSEGV, SIGSYS, SIGXCPU, SIGXFSZ};
+// Signals whose default action does not end the program. Of these, stops,
+// continuing and resizes have handlers of their own; the rest (and SIGKILL
+// and SIGSTOP, which cannot be caught) are left as they are.
+bool endsProgram(int sig) {
+    switch (sig) {
+        case SIGKILL:
+        case SIGSTOP:
+        case SIGTSTP:
+        case SIGTTIN:
+        case SIGTTOU:
+        case SIGCONT:
+        case SIGCHLD:
+        case SIGURG:
+        case SIGWINCH: return false;
+        default: return true;
+    }
+}
+
+// Raised by a fault or a failure in the program itself: caught whatever
+// the disposition at start, and never held, since a fault that has to wait
+// ends the program at once.
+bool raisedByFault(int sig) {
+    return sig == SIGILL || sig == SIGTRAP || sig == SIGABRT || sig == SIGBUS || sig == SIGFPE || sig == SIGSEGV ||
+           sig == SIGSYS;
+}
+
+// The handlers' own stack: a stack overflow leaves none to run on.
+alignas(16) char handlerStack[64 * 1024];
+
+void handle(int sig, void (*handler)(int), int flags) {
+    struct sigaction sa{};
+    sa.sa_handler = handler;
+    sa.sa_flags = flags;
+    // Another signal waits until the handler is done: a restore is never
+    // cut short by a second signal that ends the program half-way.
+    sigfillset(&sa.sa_mask);
+    ::sigaction(sig, &sa, nullptr);
+}
 
 void wakeUp() {
     if (wake >= 0) {
@@ -76,7 +113,10 @@ bool leaveTerminal() {
 }
 
 void onEnd(int sig) {
-    leaveTerminal();
+    if (leaveTerminal() && state.note[0] != 0) {
+        writeAll(STDERR_FILENO, state.note);
+        writeAll(STDERR_FILENO, "\n");
+    }
     // The handler was reset to the default on entry; the signal is blocked
     // until the handler returns and then ends the program as it would have.
     ::raise(sig);
@@ -92,10 +132,7 @@ void onStop(int) {
     ::sigprocmask(SIG_UNBLOCK, &set, nullptr);
     ::raise(SIGTSTP);
     // Continued: take the terminal again.
-    struct sigaction sa{};
-    sa.sa_handler = onStop;
-    sigemptyset(&sa.sa_mask);
-    ::sigaction(SIGTSTP, &sa, nullptr);
+    handle(SIGTSTP, onStop, 0);
     if (wasArmed) {
         ::tcsetattr(state.inFd, TCSANOW, &state.raw);
 #ifdef __linux__
@@ -128,20 +165,39 @@ void onResize(int) {
     errno = savedErrno;
 }
 
-void handle(int sig, void (*handler)(int), int flags) {
-    struct sigaction sa{};
-    sa.sa_handler = handler;
-    sa.sa_flags = flags;
-    sigemptyset(&sa.sa_mask);
-    ::sigaction(sig, &sa, nullptr);
+}  // namespace
+
+SignalsHeld::SignalsHeld() {
+    sigset_t all;
+    sigfillset(&all);
+    for (int sig = 1; sig < NSIG; ++sig) {
+        if (raisedByFault(sig)) {
+            sigdelset(&all, sig);
+        }
+    }
+    ::pthread_sigmask(SIG_BLOCK, &all, &before_);
 }
 
-}  // namespace
+SignalsHeld::~SignalsHeld() { ::pthread_sigmask(SIG_SETMASK, &before_, nullptr); }
 
 void install(int wakeFd) {
     wake = wakeFd;
-    for (int sig : endingSignals) {
-        handle(sig, onEnd, SA_RESETHAND);
+    stack_t stack{};
+    stack.ss_sp = handlerStack;
+    stack.ss_size = sizeof handlerStack;
+    ::sigaltstack(&stack, nullptr);
+    for (int sig = 1; sig < NSIG; ++sig) {
+        if (!endsProgram(sig)) {
+            continue;
+        }
+        struct sigaction now{};
+        if (::sigaction(sig, nullptr, &now) != 0) {
+            continue;  // a number that is no signal, or one the C library keeps
+        }
+        if (now.sa_handler != SIG_DFL && !raisedByFault(sig)) {
+            continue;  // ignored at start (nohup, a background job), or someone's own: stays so
+        }
+        handle(sig, onEnd, SA_RESETHAND | SA_ONSTACK);
     }
     handle(SIGTSTP, onStop, 0);
     handle(SIGCONT, onContinue, SA_RESTART);
@@ -149,7 +205,9 @@ void install(int wakeFd) {
 }
 
 void arm(const Restore& r) {
-    armed = 0;
+    // The handlers see the old state or the new one, never a mixture, and
+    // are never without one.
+    SignalsHeld hold;
     state = r;
     armed = 1;
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <signal.h>
 #include <termios.h>
 
 namespace kqv::platform::terminal_signals {
@@ -13,18 +14,36 @@ struct Restore {
     const char* leave = "";  // attributes off, cursor shown, alternate screen left
     const char* enter = "";  // alternate screen, cursor hidden
     const char* shapeReset = "";
+    const char* note = "";   // a line for standard error once the terminal is restored
 };
 
-// Catches the signals that end the program (the terminal is restored, then
-// the signal takes its course), stops (restored, and taken again on
-// continuing) and window size changes. After a resize or a continue, when
-// the screen must be painted anew, a byte is written to wakeFd.
+// Catches every signal whose default action ends the program, real-time
+// signals included (the terminal is restored, then the signal takes its
+// course; one that was ignored or handled at start stays so, except those
+// a fault raises), stops (restored, and taken again on continuing) and window size
+// changes. After a resize or a continue, when the screen must be painted
+// anew, a byte is written to wakeFd. The handlers run on a stack of their
+// own, so that even a stack overflow restores the terminal.
 void install(int wakeFd);
 
 // From here on the handlers restore the terminal as r describes. The texts
 // must live until disarm, which also stops the writes to wakeFd.
 void arm(const Restore& r);
 void disarm();
+
+// While one lives, the caught signals wait (all but those a fault raises,
+// which cannot wait): a terminal mode switched and the handlers told of it
+// are one step for them. Nests.
+class SignalsHeld {
+public:
+    SignalsHeld();
+    ~SignalsHeld();
+    SignalsHeld(const SignalsHeld&) = delete;
+    SignalsHeld& operator=(const SignalsHeld&) = delete;
+
+private:
+    sigset_t before_;
+};
 
 // Writes the whole text to fd, going on after interruptions; gives up on an
 // error. Safe inside a signal handler.

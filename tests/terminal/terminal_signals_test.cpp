@@ -1,0 +1,145 @@
+// The signal handlers of the real terminal backend, each case in a child
+// process of its own: which signals restore the terminal before they end
+// the program, and that a stack overflow still does.
+#include "platform/terminal/terminal_signals.h"
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace kqv::test {
+namespace {
+
+namespace signals = platform::terminal_signals;
+
+struct Ended {
+    bool bySignal = false;
+    int signal = 0;
+    int status = -1;
+    std::string terminal;  // what the handlers wrote to the terminal
+    std::string error;     // and to standard error
+};
+
+std::string readAll(int fd) {
+    std::string s;
+    char buffer[256];
+    ssize_t n;
+    while ((n = ::read(fd, buffer, sizeof buffer)) > 0) {
+        s.append(buffer, static_cast<std::size_t>(n));
+    }
+    return s;
+}
+
+// Runs body in a child whose handlers are installed and armed to write
+// "LEFT" to the terminal and "NOTE" to standard error.
+template <typename Body>
+Ended inChild(Body body) {
+    int terminal[2];
+    int error[2];
+    if (::pipe(terminal) != 0 || ::pipe(error) != 0) {
+        return {};
+    }
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::dup2(error[1], STDERR_FILENO);
+        ::close(terminal[0]);
+        ::close(error[0]);
+        body([&terminal] {
+            signals::install(-1);
+            signals::Restore r;
+            r.outFd = terminal[1];
+            r.leave = "LEFT";
+            r.note = "NOTE";
+            signals::arm(r);
+        });
+        ::_exit(0);
+    }
+    ::close(terminal[1]);
+    ::close(error[1]);
+    Ended e;
+    e.terminal = readAll(terminal[0]);
+    e.error = readAll(error[0]);
+    ::close(terminal[0]);
+    ::close(error[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    e.bySignal = WIFSIGNALED(status);
+    e.signal = e.bySignal ? WTERMSIG(status) : 0;
+    e.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return e;
+}
+
+TEST(TerminalSignalsTest, EverySignalThatEndsTheProgramRestoresFirst) {
+    for (const int sig : {SIGHUP, SIGINT, SIGTERM, SIGABRT, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGPIPE, SIGIO,
+                          SIGTRAP, SIGXCPU, SIGRTMIN, SIGRTMIN + 5, SIGRTMAX}) {
+        SCOPED_TRACE(sig);
+        const Ended e = inChild([sig](auto takeTerminal) {
+            takeTerminal();
+            ::raise(sig);
+            ::_exit(99);
+        });
+        EXPECT_TRUE(e.bySignal);
+        EXPECT_EQ(e.signal, sig);
+        EXPECT_EQ(e.terminal, "LEFT");
+        EXPECT_EQ(e.error, "NOTE\n");
+    }
+}
+
+// A signal ignored when the program starts (nohup, a job in the
+// background) stays ignored, one with a handler keeps it; one a fault
+// raises is caught all the same.
+TEST(TerminalSignalsTest, IgnoredOrHandledAtStartStaysSo) {
+    const Ended ignored = inChild([](auto takeTerminal) {
+        ::signal(SIGUSR1, SIG_IGN);
+        takeTerminal();
+        ::raise(SIGUSR1);
+        ::_exit(7);
+    });
+    EXPECT_FALSE(ignored.bySignal);
+    EXPECT_EQ(ignored.status, 7);
+    EXPECT_EQ(ignored.terminal, "");
+
+    const Ended handled = inChild([](auto takeTerminal) {
+        ::signal(SIGUSR2, [](int) { ::_exit(8); });
+        takeTerminal();
+        ::raise(SIGUSR2);
+        ::_exit(7);
+    });
+    EXPECT_EQ(handled.status, 8);
+    EXPECT_EQ(handled.terminal, "");
+
+    const Ended fault = inChild([](auto takeTerminal) {
+        ::signal(SIGBUS, SIG_IGN);
+        takeTerminal();
+        ::raise(SIGBUS);
+        ::_exit(7);
+    });
+    EXPECT_EQ(fault.signal, SIGBUS);
+    EXPECT_EQ(fault.terminal, "LEFT");
+}
+
+volatile bool keepRecursing = true;
+
+[[gnu::noinline]] int recurse(int depth) {
+    volatile char frame[1024];
+    frame[0] = static_cast<char>(depth);
+    const int below = keepRecursing ? recurse(depth + 1) : 0;
+    return below + frame[0];
+}
+
+// With no stack left, the handler runs on a stack of its own.
+TEST(TerminalSignalsTest, StackOverflowStillRestores) {
+    const Ended e = inChild([](auto takeTerminal) {
+        takeTerminal();
+        ::_exit(recurse(0));
+    });
+    EXPECT_EQ(e.signal, SIGSEGV);
+    EXPECT_EQ(e.terminal, "LEFT");
+}
+
+}  // namespace
+}  // namespace kqv::test
