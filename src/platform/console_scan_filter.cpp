@@ -9,25 +9,8 @@ constexpr std::uint8_t pausePress[] = {0xE1, 0x1D, 0x45, 0xE1, 0x9D, 0xC5};
 constexpr std::uint8_t ctrlBreak[] = {0xE0, 0x46, 0xE0, 0xC6};
 }  // namespace
 
-void ConsoleScanFilter::put(std::uint8_t b) {
-    if (count_ < queueSize) {
-        queue_[(head_ + count_) % queueSize] = b;
-        ++count_;
-    }
-}
-
-std::uint8_t ConsoleScanFilter::takeByte() {
-    if (count_ == 0) {
-        return 0;
-    }
-    const std::uint8_t b = queue_[head_];
-    head_ = (head_ + 1) % queueSize;
-    --count_;
-    return b;
-}
-
 void ConsoleScanFilter::reset() {
-    head_ = count_ = 0;
+    queue_.clear();
     afterE0_ = leftCtrl_ = rightCtrl_ = false;
     pauseHave_ = -1;
 }

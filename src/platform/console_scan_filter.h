@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
 
+#include "platform/scan_byte_queue.h"
+
 namespace kqv::platform {
 
 // The bytes of a Linux console's raw keyboard mode, made into what a PC
@@ -12,8 +14,8 @@ namespace kqv::platform {
 class ConsoleScanFilter {
 public:
     void feed(std::uint8_t byte);
-    bool hasByte() const { return count_ > 0; }
-    std::uint8_t takeByte();
+    bool hasByte() const { return !queue_.empty(); }
+    std::uint8_t takeByte() { return queue_.take(); }
     void reset();
 
     // One input byte gives at most this many bytes (the last byte of
@@ -25,11 +27,9 @@ public:
 
 private:
 
-    void put(std::uint8_t b);
+    void put(std::uint8_t b) { queue_.put(b); }
 
-    std::uint8_t queue_[queueSize] = {};
-    int head_ = 0;
-    int count_ = 0;
+    ScanByteQueue<queueSize> queue_;
     bool afterE0_ = false;
     bool leftCtrl_ = false;
     bool rightCtrl_ = false;

@@ -156,27 +156,9 @@ bool QueryReply::feed(std::uint8_t byte) {
     return complete_;
 }
 
-void Translator::put(std::uint8_t b) {
-    if (count_ < queueSize) {
-        queue_[(head_ + count_) % queueSize] = b;
-        ++count_;
-    }
-}
-
-std::uint8_t Translator::takeByte() {
-    if (count_ == 0) {
-        return 0;
-    }
-    const std::uint8_t b = queue_[head_];
-    head_ = (head_ + 1) % queueSize;
-    --count_;
-    return b;
-}
-
 void Translator::reset() {
     reader_.reset();
-    head_ = 0;
-    count_ = 0;
+    queue_.clear();
 }
 
 void Translator::feed(std::uint8_t byte) {

@@ -2,6 +2,7 @@
 #include <cstdint>
 
 #include "platform/csi_reader.h"
+#include "platform/scan_byte_queue.h"
 
 // Terminals that speak the kitty keyboard protocol: the question asked at
 // start, and the key events of its "report event types" and "report all
@@ -46,8 +47,8 @@ private:
 class Translator {
 public:
     void feed(std::uint8_t byte);
-    bool hasByte() const { return count_ > 0; }
-    std::uint8_t takeByte();
+    bool hasByte() const { return !queue_.empty(); }
+    std::uint8_t takeByte() { return queue_.take(); }
     // Forgets held input and bytes not yet taken.
     void reset();
 
@@ -61,12 +62,10 @@ public:
 private:
 
     void event();
-    void put(std::uint8_t b);
+    void put(std::uint8_t b) { queue_.put(b); }
 
     CsiReader reader_;
-    std::uint8_t queue_[queueSize] = {};
-    int head_ = 0;
-    int count_ = 0;
+    ScanByteQueue<queueSize> queue_;
 };
 
 // A key of the protocol as a PC key: its make code and whether it is grey.
