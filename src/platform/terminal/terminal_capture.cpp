@@ -45,32 +45,7 @@ void TerminalConsole::chooseScanSource(RawKeyboard* console, int waitMs) {
 bool TerminalConsole::askKeyboardProtocol(int waitMs) {
     terminal_signals::writeAll(outFd_, kitty::query);
     kitty::QueryReply reply;
-    const long deadline = nowMs() + waitMs;
-    while (!reply.complete()) {
-        const long left = deadline - nowMs();
-        if (left <= 0) {
-            break;
-        }
-        pollfd fd{inFd_, POLLIN, 0};
-        const int ready = ::poll(&fd, 1, static_cast<int>(left));
-        if (ready < 0 && (errno == EINTR || errno == EAGAIN)) {
-            continue;
-        }
-        if (ready <= 0) {
-            break;
-        }
-        std::uint8_t buffer[64];
-        const ssize_t n = ::read(inFd_, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
-            break;
-        }
-        for (ssize_t i = 0; i < n && !reply.complete(); ++i) {
-            reply.feed(buffer[i]);
-        }
-    }
+    readReply(reply, waitMs);
     kitty_ = reply.supported();
     if (kitty_) {
         // The texts that pop the mode are complete and known to the
@@ -247,6 +222,13 @@ void TerminalConsole::dropPendingInput() {
 void TerminalConsole::dropUntilAttributes(int waitMs) {
     terminal_signals::writeAll(outFd_, kitty::attributesRequest);
     kitty::QueryReply reply;
+    readReply(reply, waitMs);
+}
+
+// Reads the terminal's answer into reply until it is complete or waitMs
+// have passed; everything read meanwhile is dropped. An interrupted wait
+// (a resize, say) goes on: the answer is still to come.
+void TerminalConsole::readReply(kitty::QueryReply& reply, int waitMs) {
     const long deadline = nowMs() + waitMs;
     while (!reply.complete()) {
         const long left = deadline - nowMs();
@@ -255,8 +237,8 @@ void TerminalConsole::dropUntilAttributes(int waitMs) {
         }
         pollfd fd{inFd_, POLLIN, 0};
         const int ready = ::poll(&fd, 1, static_cast<int>(left));
-        if (ready < 0 && errno == EINTR) {
-            continue;  // a resize, say: the answer is still to come
+        if (ready < 0 && (errno == EINTR || errno == EAGAIN)) {
+            continue;
         }
         if (ready <= 0) {
             return;

@@ -86,6 +86,7 @@ private:
     bool scanByteReady(std::uint8_t& byte);
     void dropPendingInput();
     void dropUntilAttributes(int waitMs);
+    void readReply(kitty::QueryReply& reply, int waitMs);
     void armSignals();
     void paint(bool everything);
     void putCell(int index);
