@@ -87,20 +87,20 @@ public:
 };
 
 // A directory for this process's files, removed at exit.
-inline const std::string& scratchDir() {
-    static const std::string path = [] {
-        char pattern[] = "/tmp/kqvfuzz-XXXXXX";
-        const char* made = mkdtemp(pattern);
-        if (made == nullptr) {
+inline const char* scratchDir() {
+    static char path[] = "/tmp/kqvfuzz-XXXXXX";
+    static const bool made = [] {
+        if (mkdtemp(path) == nullptr) {
             std::perror("mkdtemp");
             std::abort();
         }
         std::atexit([] {
             std::error_code ignored;
-            std::filesystem::remove_all(scratchDir(), ignored);
+            std::filesystem::remove_all(path, ignored);
         });
-        return std::string(made);
+        return true;
     }();
+    (void)made;
     return path;
 }
 
