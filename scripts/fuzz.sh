@@ -13,6 +13,7 @@
 # Extra libFuzzer options can be given in KQV_FUZZ_OPTIONS.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+top=$PWD
 target=${1:-all}
 seconds=${2:-60}
 targets=(keys capture session files editor cli)
@@ -62,11 +63,12 @@ export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 status=0
 for t in "${targets[@]}"; do
-  bin=build-fuzz/fuzz/fuzz_$t
-  seeds=fuzz/corpus/$t
-  work=build-fuzz/corpus/$t
+  # Absolute paths: a target may change its working directory.
+  bin=$top/build-fuzz/fuzz/fuzz_$t
+  seeds=$top/fuzz/corpus/$t
+  work=$top/build-fuzz/corpus/$t
   mkdir -p "$work" build-fuzz/crashes
-  options=(-timeout=10 -rss_limit_mb=2048 -artifact_prefix=build-fuzz/crashes/$t- -print_final_stats=1)
+  options=(-timeout=10 -rss_limit_mb=2048 "-artifact_prefix=$top/build-fuzz/crashes/$t-" -print_final_stats=1)
   echo "fuzz: $t: corpus $seeds"
   if ! "$bin" "${options[@]}" -runs=0 "$seeds" >"build-fuzz/$t-corpus.log" 2>&1; then
     tail -n 40 "build-fuzz/$t-corpus.log" >&2
