@@ -86,6 +86,7 @@ for t in "${targets[@]}"; do
     status=1
     continue
   fi
-  grep -E '^stat::|#[0-9]+ *DONE' "build-fuzz/$t.log" | tr '\n' ' ' | sed 's/^/fuzz: '"$t"': /; s/$/\n/'
+  # The final figures: executions, executions per second, coverage.
+  echo "fuzz: $t: $(grep -E '^#[0-9]+[[:space:]]+DONE' "build-fuzz/$t.log" | tail -n 1 | tr -s ' \t' ' ')"
 done
 exit $status
