@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: once in an optimised build with
-# warnings as errors, once with AddressSanitizer and UndefinedBehaviorSanitizer.
+# warnings as errors, once with AddressSanitizer and UndefinedBehaviorSanitizer;
+# then every fuzz target over its corpus and for a few seconds.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
@@ -18,3 +19,7 @@ cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKQV_WERROR=ON -
 cmake --build build-sanitize -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir build-sanitize --output-on-failure --no-tests=error -j "$jobs"
+
+# Every fuzz target (clang's libFuzzer, both sanitizers): its corpus, the
+# regression cases included, then a few seconds of new inputs.
+scripts/fuzz.sh all "${KQV_FUZZ_SECONDS:-8}"

@@ -9,10 +9,23 @@
 #include <cstring>
 
 #include "platform/files.h"
+#include "platform/posix_calls.h"
 
 namespace kqv::platform {
 
 namespace {
+
+// open and fcntl take variable arguments; the table holds fixed ones.
+int openFile(const char* path, int flags, mode_t mode) { return ::open(path, flags, mode); }
+int controlFile(int fd, int command, int argument) { return ::fcntl(fd, command, argument); }
+
+constexpr PosixCalls hostCalls{
+    openFile, ::close,  ::read,  ::write,    ::lseek,    ::fsync,  ::rename,  ::unlink, ::mkstemp,
+    ::stat,   ::lstat,  ::fstat, ::readlink, controlFile, ::fchown, ::fchmod, ::futimens,
+};
+PosixCalls calls = hostCalls;
+
+const PosixCalls& sys() { return calls; }
 
 #ifdef __APPLE__
 #define KQV_ATIME(st) (st).st_atimespec
@@ -53,7 +66,7 @@ Replacement* findReplacement(FileHandle fd) {
 
 void discard(Replacement& r) {
     if (!r.discarded) {
-        ::unlink(r.temp);
+        sys().unlink(r.temp);
         r.discarded = true;
     }
 }
@@ -86,7 +99,7 @@ bool resolveLinks(const char* name, char* path, bool& exists, struct stat& st) {
         return false;
     }
     for (int hop = 0; hop < maxLinkHops; ++hop) {
-        if (lstat(path, &st) != 0) {
+        if (sys().lstat(path, &st) != 0) {
             exists = false;
             return errno == ENOENT;
         }
@@ -94,7 +107,7 @@ bool resolveLinks(const char* name, char* path, bool& exists, struct stat& st) {
             exists = true;
             return true;
         }
-        const ssize_t n = readlink(path, link, sizeof link - 1);
+        const ssize_t n = sys().readlink(path, link, sizeof link - 1);
         if (n <= 0) {
             return false;
         }
@@ -124,19 +137,19 @@ mode_t newFileMode() {
 // Opens an existing regular file (and, for update, a writable one).
 bool openRegular(const char* name, int access, bool forUpdate, FileHandle& handle) {
     struct stat st {};
-    if (stat(name, &st) != 0 || !S_ISREG(st.st_mode) || (forUpdate && !writable(st))) {
+    if (sys().stat(name, &st) != 0 || !S_ISREG(st.st_mode) || (forUpdate && !writable(st))) {
         return false;
     }
     // Not blocking on open: the file could have been swapped for a pipe
     // since the check.
-    const int fd = ::open(name, access | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
+    const int fd = sys().open(name, access | O_NOCTTY | O_CLOEXEC | O_NONBLOCK, 0);
     if (fd < 0) {
         return false;
     }
-    const int flags = fcntl(fd, F_GETFL);
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || (forUpdate && !writable(st)) || flags < 0 ||
-        fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
-        ::close(fd);
+    const int flags = sys().fcntl(fd, F_GETFL, 0);
+    if (sys().fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || (forUpdate && !writable(st)) || flags < 0 ||
+        sys().fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        sys().close(fd);
         return false;
     }
     handle = fd;
@@ -178,18 +191,18 @@ public:
         }
         std::memcpy(slot->temp, slot->target, dir);
         std::memcpy(slot->temp + dir, tempPattern, sizeof tempPattern);
-        const int fd = mkstemp(slot->temp);
+        const int fd = sys().mkstemp(slot->temp);
         if (fd < 0) {
             return false;
         }
-        if (exists && fchown(fd, old.st_uid, old.st_gid) != 0) {
+        if (exists && sys().fchown(fd, old.st_uid, old.st_gid) != 0) {
             // Only root can give the file away; otherwise the new file
             // belongs to whoever saves it, as any new file would.
         }
         const mode_t mode = exists ? (old.st_mode & 07777) : newFileMode();
-        if (fcntl(fd, F_SETFD, FD_CLOEXEC) != 0 || fchmod(fd, mode) != 0) {
-            ::unlink(slot->temp);
-            ::close(fd);
+        if (sys().fcntl(fd, F_SETFD, FD_CLOEXEC) != 0 || sys().fchmod(fd, mode) != 0) {
+            sys().unlink(slot->temp);
+            sys().close(fd);
             return false;
         }
         slot->fd = fd;
@@ -203,7 +216,7 @@ public:
         auto* p = static_cast<char*>(buffer);
         std::uint32_t done = 0;
         while (done < count) {
-            const ssize_t n = ::read(handle, p + done, count - done);
+            const ssize_t n = sys().read(handle, p + done, count - done);
             if (n < 0) {
                 if (errno == EINTR) {
                     continue;
@@ -229,7 +242,7 @@ public:
     }
 
     bool seek(FileHandle handle, std::uint32_t offset) override {
-        return lseek(handle, static_cast<off_t>(offset), SEEK_SET) != static_cast<off_t>(-1);
+        return sys().lseek(handle, static_cast<off_t>(offset), SEEK_SET) != static_cast<off_t>(-1);
     }
 
     bool commit(FileHandle handle) override {
@@ -237,7 +250,7 @@ public:
         if (r != nullptr && r->discarded) {
             return false;
         }
-        if (fsync(handle) != 0) {
+        if (sys().fsync(handle) != 0) {
             if (r != nullptr) {
                 discard(*r);
             }
@@ -246,7 +259,7 @@ public:
         if (r == nullptr || r->committed) {
             return true;
         }
-        if (::rename(r->temp, r->target) != 0) {
+        if (sys().rename(r->temp, r->target) != 0) {
             discard(*r);
             return false;
         }
@@ -262,12 +275,12 @@ public:
             }
             r->fd = noFile;
         }
-        return ::close(handle) == 0;
+        return sys().close(handle) == 0;
     }
 
     bool getStamp(FileHandle handle, FileStamp& stamp) override {
         struct stat st {};
-        if (fstat(handle, &st) != 0) {
+        if (sys().fstat(handle, &st) != 0) {
             return false;
         }
         stamp.accessSeconds = KQV_ATIME(st).tv_sec;
@@ -283,7 +296,7 @@ public:
         times[0].tv_nsec = static_cast<long>(stamp.accessNanoseconds);
         times[1].tv_sec = static_cast<time_t>(stamp.modifySeconds);
         times[1].tv_nsec = static_cast<long>(stamp.modifyNanoseconds);
-        return futimens(handle, times) == 0;
+        return sys().futimens(handle, times) == 0;
     }
 
 private:
@@ -293,7 +306,7 @@ private:
         const auto* p = static_cast<const char*>(buffer);
         std::uint32_t done = 0;
         while (done < count) {
-            const ssize_t n = ::write(handle, p + done, count - done);
+            const ssize_t n = sys().write(handle, p + done, count - done);
             if (n < 0) {
                 if (errno == EINTR) {
                     continue;
@@ -321,10 +334,10 @@ private:
             std::memcpy(dir, target, n);
             dir[n] = 0;
         }
-        const int fd = ::open(dir, O_RDONLY | O_CLOEXEC);
+        const int fd = sys().open(dir, O_RDONLY | O_CLOEXEC, 0);
         if (fd >= 0) {
-            fsync(fd);
-            ::close(fd);
+            sys().fsync(fd);
+            sys().close(fd);
         }
     }
 };
@@ -333,6 +346,10 @@ PosixFiles posix;
 Files* current = nullptr;
 
 }  // namespace
+
+const PosixCalls& hostPosixCalls() { return hostCalls; }
+const PosixCalls& posixCalls() { return calls; }
+void setPosixCalls(const PosixCalls& c) { calls = c; }
 
 Files& posixFiles() { return posix; }
 Files& files() { return current != nullptr ? *current : posix; }

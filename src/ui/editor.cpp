@@ -98,11 +98,14 @@ int fittingLength(const char* initial) {
     return -1;
 }
 
-void showField(const WindowRec& w, const ItemRec& field) {
+// span: the cells the field covers, its width or the longer starting text.
+void showField(const WindowRec& w, const ItemRec& field, std::uint16_t span) {
     moveTo(field.row, field.col);
     // The text may come from outside (a file name, a stored directory): its
     // bytes are shown as glyphs, never taken as attribute or fill codes.
-    drawPlain(highlightEntry, editBuffer, editEnd, field.width);
+    // Blanks run to the end of the span, so that a character deleted from
+    // a starting text longer than the field does not stay on the screen.
+    drawPlain(highlightEntry, editBuffer, editEnd, span);
     // A text longer than the rest of the row runs on to the next row, and
     // so does the cursor that follows it.
     const unsigned col = w.col + field.col + editPos;
@@ -145,12 +148,13 @@ bool editLine(const char* initial) {
     // The buffer holds at most editMaxText characters, whatever the width.
     editLimit = field.width < editMaxText ? field.width : static_cast<std::uint16_t>(editMaxText);
     setOrigin(w.row, w.col);
+    const std::uint16_t span = field.width > editEnd ? field.width : editEnd;
 
     bool accepted = false;
     bool draw = true;
     for (;;) {
         if (draw) {
-            showField(w, field);
+            showField(w, field, span);
         }
         const KeyCode k = readKey();
         draw = true;

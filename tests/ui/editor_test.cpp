@@ -129,6 +129,13 @@ TEST_F(EditorTest, LongTextIsShownInFullWithoutBlanksAndCursorRunsOnToNextRow) {
     EXPECT_EQ(console.cursor.col, 1);
 }
 
+TEST_F(EditorTest, CharactersDeletedFromALongTextDoNotStayOnTheScreen) {
+    edit(long65, 60, {key::backspace, key::home, key::del, key::enter});
+    EXPECT_EQ(rowText(fieldRow, fieldCol, 66), std::string(63, 'L') + "   ");
+    EXPECT_EQ(attrAt(fieldRow, fieldCol + 64), 0x40) << "blanked in the field's colour";
+    EXPECT_EQ(attrAt(fieldRow, fieldCol + 65), 0x70) << "nothing drawn past the starting text";
+}
+
 // Scribbles over the field's first cell after every key, so a frame shows
 // whether the editor drew the field again after the key before it.
 class ScribblingConsole : public ScriptedConsole {

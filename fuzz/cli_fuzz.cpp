@@ -1,0 +1,261 @@
+// The command line on hostile files and arguments. The input makes two
+// files (a configuration file or an executable holding a record of any
+// bytes, or bytes of any kind), a list of NAME=VALUE assignments and a
+// free argument list. Checked: `show --json` always parses as strict JSON
+// and holds exactly the names and values `show` prints; `check` agrees with
+// `show`; `diff` lists exactly the settings whose shown values differ; a
+// refused `set` leaves the file byte-identical, an accepted one writes a
+// file that still loads, changes no setting it was not given, and takes
+// back the values `show` then prints without changing a byte. Every status
+// is one the command line defines. Files are made in a directory of the
+// process's own, and no argument leads out of it.
+#include <stdio.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "cli/cli_settings.h"
+#include "cli/command_line.h"
+#include "config/record.h"
+#include "fuzz_support.h"
+#include "strict_json.h"
+#include "support/temp_dir.h"
+
+using namespace kqv;
+using kqv::fuzz::Bytes;
+
+namespace {
+
+using Settings = std::vector<std::pair<std::string, std::string>>;
+
+struct Result {
+    int status = 0;
+    std::string out;
+    std::string err;
+};
+
+Result run(const std::vector<std::string>& args) {
+    std::vector<const char*> argv{"kqvcfg"};
+    for (const std::string& a : args) {
+        argv.push_back(a.c_str());
+    }
+    char* outText = nullptr;
+    char* errText = nullptr;
+    std::size_t outSize = 0;
+    std::size_t errSize = 0;
+    std::FILE* out = open_memstream(&outText, &outSize);
+    std::FILE* err = open_memstream(&errText, &errSize);
+    cli::ScreenOptions screen;
+    Result r;
+    r.status = cli::runCommandLine(static_cast<int>(argv.size()), argv.data(), out, err, screen);
+    std::fclose(out);
+    std::fclose(err);
+    r.out.assign(outText, outSize);
+    r.err.assign(errText, errSize);
+    std::free(outText);
+    std::free(errText);
+    FUZZ_CHECK(r.status == cli::statusDone || r.status == cli::statusRefused || r.status == cli::statusUsage ||
+               r.status == cli::runFullScreen);
+    FUZZ_CHECK(r.status != cli::statusDone || r.err.empty());
+    FUZZ_CHECK(r.status == cli::statusDone || r.status == cli::runFullScreen || !r.err.empty());
+    return r;
+}
+
+// A record of the input's bytes behind a valid signature and version, with
+// its checksum, as a configuration file or inside an executable; or the
+// input's bytes as they are.
+Bytes hostileFile(kqv::fuzz::Input& in) {
+    const std::uint8_t kind = in.byte() % 3;
+    if (kind == 2) {
+        return in.take(in.byte() * 2u);
+    }
+    ConfigRecord r = defaultRecord;
+    const Bytes fields = in.take(recordSize - rec::flagsA);
+    std::copy(fields.begin(), fields.end(), r.bytes.begin() + rec::flagsA);
+    storeChecksum(r);
+    if (kind == 0) {
+        return Bytes(r.bytes.begin(), r.bytes.end());
+    }
+    Bytes exe{'M', 'Z'};
+    for (std::uint8_t b : in.take(in.byte())) {
+        exe.push_back(b == 'K' ? 0 : b);
+    }
+    exe.insert(exe.end(), r.bytes.begin(), r.bytes.end());
+    exe.insert(exe.end(), {0, 0, 0x55, 0xAA});
+    fuzz::sealCrc(exe);
+    return exe;
+}
+
+// The NAME=VALUE lines of `show`, split at the first '='.
+Settings lines(const std::string& out) {
+    Settings list;
+    std::size_t start = 0;
+    for (std::size_t nl; (nl = out.find('\n', start)) != std::string::npos; start = nl + 1) {
+        const std::string line = out.substr(start, nl - start);
+        const std::size_t eq = line.find('=');
+        FUZZ_CHECK(eq != std::string::npos);
+        list.emplace_back(line.substr(0, eq), line.substr(eq + 1));
+    }
+    FUZZ_CHECK(start == out.size());
+    return list;
+}
+
+// show, show --json and check of one file; the settings, or none when the
+// file is refused.
+bool show(const std::string& file, Settings& settings, bool* isConfig = nullptr) {
+    const Result plain = run({"show", file});
+    const Result json = run({"show", "--json", file});
+    const Result checked = run({"check", file});
+    FUZZ_CHECK(plain.status == json.status && plain.status == checked.status);
+    FUZZ_CHECK(plain.status == cli::statusDone || plain.status == cli::statusRefused);
+    if (plain.status != cli::statusDone) {
+        FUZZ_CHECK(plain.out.empty() && json.out.empty() && checked.out.empty());
+        return false;
+    }
+    settings = lines(plain.out);
+    Settings parsed;
+    FUZZ_CHECK(fuzz::StrictJson::stringObject(json.out, parsed));
+    FUZZ_CHECK(parsed == settings);
+    for (const auto& [name, value] : settings) {
+        FUZZ_CHECK(cli::findSetting(name) != nullptr);
+        FUZZ_CHECK(value.find('\n') == std::string::npos);
+    }
+    FUZZ_CHECK(checked.out.rfind(file + ": ok, ", 0) == 0);
+    if (isConfig != nullptr) {
+        *isConfig = checked.out == file + ": ok, configuration file\n";
+    }
+    return true;
+}
+
+std::string valueIn(const Settings& list, const std::string& name) {
+    for (const auto& [n, v] : list) {
+        if (n == name) {
+            return v;
+        }
+    }
+    return "(none)";
+}
+
+void diff(const std::string& a, const std::string& b, bool aLoads, bool bLoads, const Settings& sa,
+          const Settings& sb) {
+    const Result r = run({"diff", a, b});
+    FUZZ_CHECK((r.status == cli::statusDone) == (aLoads && bLoads));
+    if (r.status != cli::statusDone) {
+        return;
+    }
+    std::string wanted;
+    for (const cli::NamedSetting& s : cli::namedSettings()) {
+        const std::string va = valueIn(sa, s.name);
+        const std::string vb = valueIn(sb, s.name);
+        if (va != vb) {
+            wanted += s.name + ": " + va + " -> " + vb + "\n";
+        }
+    }
+    FUZZ_CHECK(r.out == wanted);
+}
+
+void set(const std::string& file, const std::vector<std::string>& assignments, bool loads, bool isConfig,
+         const Settings& before) {
+    const Bytes was = test::readBytes(file);
+    std::vector<std::string> args{"set", file};
+    args.insert(args.end(), assignments.begin(), assignments.end());
+    const Result r = run(args);
+    const Bytes now = test::readBytes(file);
+    if (r.status != cli::statusDone) {
+        FUZZ_CHECK(now == was);
+        return;
+    }
+    FUZZ_CHECK(loads);
+    const fuzz::ReferenceScan exeBefore = fuzz::referenceScan(was);
+    if (isConfig) {
+        FUZZ_CHECK(now.size() == recordSize);
+        ConfigRecord r2{};
+        std::copy(now.begin(), now.end(), r2.bytes.begin());
+        FUZZ_CHECK(validateRecord(r2));
+    } else {
+        // An executable: only its record block changed, and its CRC still matches.
+        FUZZ_CHECK(now.size() == was.size());
+        FUZZ_CHECK(fuzz::referenceScan(now).crcMatches());
+        for (std::size_t i = 0; i < was.size(); ++i) {
+            FUZZ_CHECK(now[i] == was[i] || (i >= exeBefore.offset && i < exeBefore.offset + recordSize));
+        }
+    }
+    Settings after;
+    FUZZ_CHECK(show(file, after));
+    std::vector<std::string> given;
+    for (const std::string& a : assignments) {
+        given.push_back(a.substr(0, a.find('=')));
+    }
+    // Settings not given stay as they were; the keys may all change when
+    // one key is given (the set becomes Custom, its keys appear).
+    for (const auto& [name, value] : before) {
+        if (std::find(given.begin(), given.end(), name) == given.end() && name.rfind("key", 0) != 0 &&
+            name != "break-key" && name != "break-key-bytes") {
+            FUZZ_CHECK(valueIn(after, name) == value);
+        }
+    }
+    // What show prints for the settings given is taken back unchanged.
+    std::vector<std::string> again{"set", file};
+    for (const std::string& name : given) {
+        again.push_back(name + "=" + valueIn(after, name));
+    }
+    const Result r2 = run(again);
+    FUZZ_CHECK(r2.status == cli::statusDone);
+    FUZZ_CHECK(test::readBytes(file) == now);
+}
+
+std::string text(const Bytes& bytes) {
+    std::string s;
+    for (std::uint8_t b : bytes) {
+        if (b != 0) {
+            s.push_back(b == '/' ? '_' : static_cast<char>(b));
+        }
+    }
+    return s;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    static const bool inScratch = chdir(fuzz::scratchDir()) == 0;
+    FUZZ_CHECK(inScratch);
+    kqv::fuzz::Input in(data, size);
+    const Bytes a = hostileFile(in);
+    const Bytes b = hostileFile(in);
+    std::vector<std::string> assignments;
+    const auto settings = cli::namedSettings();
+    for (int n = 1 + in.byte() % 4; n > 0; --n) {
+        const std::string& name = settings[in.byte() % settings.size()].name;
+        assignments.push_back(name + "=" + text(in.take(in.byte() % 24)));
+    }
+
+    fuzz::clearScratch();
+    test::writeBytes("A.CFG", a);
+    test::writeBytes("B.EXE", b);
+    Settings sa, sb;
+    bool aConfig = false, bConfig = false;
+    const bool aLoads = show("A.CFG", sa, &aConfig);
+    const bool bLoads = show("B.EXE", sb, &bConfig);
+    diff("A.CFG", "B.EXE", aLoads, bLoads, sa, sb);
+    set("A.CFG", assignments, aLoads, aConfig, sa);
+    set("B.EXE", assignments, bLoads, bConfig, sb);
+
+    // Any arguments, without a way out of the directory.
+    std::vector<std::string> args;
+    for (const Bytes rest = in.rest(); const std::uint8_t c : rest) {
+        if (args.empty() || c == 0) {
+            args.emplace_back();
+        }
+        if (c != 0) {
+            args.back().push_back(c == '/' ? '_' : static_cast<char>(c));
+        }
+    }
+    if (args.size() <= 8) {
+        run(args);
+    }
+    return 0;
+}
