@@ -53,6 +53,7 @@ public:
     int open = 0;
     int saves = 0;
     int patches = 0;
+    std::vector<std::string> saved;  // names the session saved under
 
     bool openForUpdate(const char* name, platform::FileHandle& handle) override {
         if (!real().openForUpdate(name, handle)) {
@@ -75,6 +76,7 @@ public:
             return false;
         }
         watch(handle, name, true);
+        saved.push_back(std::filesystem::path(name).filename().string());
         return true;
     }
     std::int32_t read(platform::FileHandle h, void* buffer, std::uint32_t count) override {
@@ -164,8 +166,11 @@ private:
             FUZZ_CHECK(validateRecord(r));
             FUZZ_CHECK(test::readBytes(w.name) == w.written);
         }
+        // A new file is named .kqvcfg- and six characters; a name the user
+        // typed may look the same.
         for (const auto& e : std::filesystem::directory_iterator(fuzz::scratchDir())) {
-            FUZZ_CHECK(e.path().filename().string().rfind(".kqvcfg-", 0) != 0);
+            const std::string n = e.path().filename().string();
+            FUZZ_CHECK(n.rfind(".kqvcfg-", 0) != 0 || std::find(saved.begin(), saved.end(), n) != saved.end());
         }
     }
 
@@ -244,6 +249,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // KQV.EXE next to the program holds the hostile record, CRC right.
     fuzz::clearScratch();
+    files.saved.clear();
     Bytes exe{'M', 'Z', 1, 2, 3};
     exe.insert(exe.end(), hostile.bytes.begin(), hostile.bytes.end());
     exe.insert(exe.end(), {0, 0, 9, 8, 7});
