@@ -23,6 +23,7 @@
 #include "config/record.h"
 #include "fuzz_support.h"
 #include "strict_json.h"
+#include "support/cli_run.h"
 #include "support/temp_dir.h"
 
 using namespace kqv;
@@ -32,32 +33,12 @@ namespace {
 
 using Settings = std::vector<std::pair<std::string, std::string>>;
 
-struct Result {
-    int status = 0;
-    std::string out;
-    std::string err;
-};
+using Result = kqv::test::CliResult;
 
+// Runs the command line; whatever it is given, its status is one it
+// defines, and it writes a message exactly when it refuses.
 Result run(const std::vector<std::string>& args) {
-    std::vector<const char*> argv{"kqvcfg"};
-    for (const std::string& a : args) {
-        argv.push_back(a.c_str());
-    }
-    char* outText = nullptr;
-    char* errText = nullptr;
-    std::size_t outSize = 0;
-    std::size_t errSize = 0;
-    std::FILE* out = open_memstream(&outText, &outSize);
-    std::FILE* err = open_memstream(&errText, &errSize);
-    cli::ScreenOptions screen;
-    Result r;
-    r.status = cli::runCommandLine(static_cast<int>(argv.size()), argv.data(), out, err, screen);
-    std::fclose(out);
-    std::fclose(err);
-    r.out.assign(outText, outSize);
-    r.err.assign(errText, errSize);
-    std::free(outText);
-    std::free(errText);
+    Result r = kqv::test::runCli(args);
     FUZZ_CHECK(r.status == cli::statusDone || r.status == cli::statusRefused || r.status == cli::statusUsage ||
                r.status == cli::runFullScreen);
     FUZZ_CHECK(r.status != cli::statusDone || r.err.empty());

@@ -39,18 +39,7 @@ fuzzer_works() {
   return $ok
 }
 if ! fuzzer_works; then
-  if [ "$(id -u)" -eq 0 ]; then
-    as_root=()
-  elif command -v sudo >/dev/null 2>&1; then
-    as_root=(sudo)
-  else
-    echo "fuzz: need root to install clang and its libFuzzer runtime" >&2
-    exit 1
-  fi
-  echo "fuzz: installing clang and libclang-rt-dev"
-  "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -q
-  "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends \
-    clang libclang-rt-dev
+  scripts/install-deps.sh clang libclang-rt-dev
   fuzzer_works || { echo "fuzz: clang cannot build a libFuzzer target" >&2; exit 1; }
 fi
 

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# Installs what building, running and testing need on Debian, when missing.
+# Installs what building, running and testing need on Debian, when missing;
+# or, given package names, those packages.
 set -euo pipefail
 
 packages=(g++ cmake ninja-build pkg-config libncurses-dev libgtest-dev libgmock-dev libbenchmark-dev tmux)
+[ $# -gt 0 ] && packages=("$@")
 missing=()
 for p in "${packages[@]}"; do
   dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")

@@ -1,23 +1,17 @@
 #pragma once
 #include <gtest/gtest.h>
-#include <stdio.h>
-#include <stdlib.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "cli/command_line.h"
 #include "config/record.h"
+#include "support/cli_run.h"
 #include "support/temp_dir.h"
 
 namespace kqv::test {
-
-struct CliResult {
-    int status = 0;
-    std::string out;
-    std::string err;
-};
 
 // Runs the command line as `kqvcfg ARGS...`, with files in a directory of
 // the test's own.
@@ -25,28 +19,7 @@ class CliTest : public ::testing::Test {
 protected:
     TempDir dir;
 
-    CliResult cli(const std::vector<std::string>& args) {
-        std::vector<const char*> argv{"kqvcfg"};
-        for (const std::string& a : args) {
-            argv.push_back(a.c_str());
-        }
-        char* outText = nullptr;
-        char* errText = nullptr;
-        std::size_t outSize = 0;
-        std::size_t errSize = 0;
-        std::FILE* out = open_memstream(&outText, &outSize);
-        std::FILE* err = open_memstream(&errText, &errSize);
-        cli::ScreenOptions screen;
-        CliResult r;
-        r.status = cli::runCommandLine(static_cast<int>(argv.size()), argv.data(), out, err, screen);
-        std::fclose(out);
-        std::fclose(err);
-        r.out.assign(outText, outSize);
-        r.err.assign(errText, errSize);
-        std::free(outText);
-        std::free(errText);
-        return r;
-    }
+    CliResult cli(const std::vector<std::string>& args) { return runCli(args); }
 
     std::string file(const std::string& name) const { return dir.file(name); }
 

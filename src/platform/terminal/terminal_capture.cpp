@@ -58,17 +58,23 @@ bool TerminalConsole::askKeyboardProtocol(int waitMs) {
     return kitty_;
 }
 
-void TerminalConsole::beginScanCodes() {
-    if (capturing_ || !open_) {
-        return;
-    }
-    // Keys typed before the capture are not part of it.
+// Drops input waiting at the terminal and everything decoded from earlier
+// input but not yet taken.
+void TerminalConsole::forgetInput() {
     dropPendingInput();
     decoder_.reset();
     kittyEvents_.reset();
     script_.count = 0;
     scriptAt_ = 0;
     consoleBytes_.reset();
+}
+
+void TerminalConsole::beginScanCodes() {
+    if (capturing_ || !open_) {
+        return;
+    }
+    // Keys typed before the capture are not part of it.
+    forgetInput();
     capturing_ = true;
     // Each mode is switched and the handlers told of it as one step.
     terminal_signals::SignalsHeld hold;
@@ -121,22 +127,7 @@ std::uint8_t TerminalConsole::nextScanByte() {
             return byte;
         }
         const int wait = source_ == ScanSource::synthesised ? decoder_.waitMs() : -1;
-        pollfd fds[2] = {{inFd_, POLLIN, 0}, {wakeRead_, POLLIN, 0}};
-        const int ready = ::poll(fds, 2, wait);
-        if (ready < 0) {
-            if (errno == EINTR || errno == EAGAIN) {
-                continue;
-            }
-            endProgram();
-        }
-        if (ready == 0) {
-            decoder_.waitExpired();
-            continue;
-        }
-        if (fds[1].revents != 0) {
-            serviceWake();
-        }
-        if (fds[0].revents == 0) {
+        if (!waitForInput(wait)) {
             continue;
         }
         // No more than the translation can hold: its queue is empty here.
@@ -190,12 +181,7 @@ void TerminalConsole::leaveScanCodes(bool settle) {
             dropUntilAttributes(settleWaitMs);
         }
     }
-    dropPendingInput();
-    decoder_.reset();
-    kittyEvents_.reset();
-    script_.count = 0;
-    scriptAt_ = 0;
-    consoleBytes_.reset();
+    forgetInput();
 }
 
 void TerminalConsole::dropPendingInput() {

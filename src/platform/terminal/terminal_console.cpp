@@ -630,6 +630,28 @@ bool TerminalConsole::readInput(bool keep) {
     return true;
 }
 
+// Blocks until the terminal has input (true), or until waitMs have passed
+// (the decoder is told), a signal came or the wake pipe was serviced
+// (false). A failed wait ends the program.
+bool TerminalConsole::waitForInput(int waitMs) {
+    pollfd fds[2] = {{inFd_, POLLIN, 0}, {wakeRead_, POLLIN, 0}};
+    const int ready = ::poll(fds, 2, waitMs);
+    if (ready < 0) {
+        if (errno == EINTR || errno == EAGAIN) {
+            return false;
+        }
+        endProgram();
+    }
+    if (ready == 0) {
+        decoder_.waitExpired();
+        return false;
+    }
+    if (fds[1].revents != 0) {
+        serviceWake();
+    }
+    return fds[0].revents != 0;
+}
+
 // Blocks until the terminal is large enough again. Esc, Ctrl+C and q end
 // the program, as the notice says; other keys typed meanwhile are dropped:
 // their effect could not be seen.
@@ -642,22 +664,7 @@ void TerminalConsole::waitForRoom() {
                 endProgram();
             }
         }
-        pollfd fds[2] = {{inFd_, POLLIN, 0}, {wakeRead_, POLLIN, 0}};
-        const int ready = ::poll(fds, 2, decoder_.waitMs());
-        if (ready < 0) {
-            if (errno == EINTR || errno == EAGAIN) {
-                continue;
-            }
-            endProgram();
-        }
-        if (ready == 0) {
-            decoder_.waitExpired();
-            continue;
-        }
-        if (fds[1].revents != 0) {
-            serviceWake();
-        }
-        if (fds[0].revents != 0 && !readInput(true)) {
+        if (waitForInput(decoder_.waitMs()) && !readInput(true)) {
             endProgram();
         }
     }
@@ -672,22 +679,7 @@ std::uint16_t TerminalConsole::readKey() {
         if (decoder_.hasKey()) {
             return decoder_.takeKey();
         }
-        pollfd fds[2] = {{inFd_, POLLIN, 0}, {wakeRead_, POLLIN, 0}};
-        const int ready = ::poll(fds, 2, decoder_.waitMs());
-        if (ready < 0) {
-            if (errno == EINTR || errno == EAGAIN) {
-                continue;
-            }
-            endProgram();
-        }
-        if (ready == 0) {
-            decoder_.waitExpired();
-            continue;
-        }
-        if (fds[1].revents != 0) {
-            serviceWake();
-        }
-        if (fds[0].revents != 0 && !readInput(true)) {
+        if (waitForInput(decoder_.waitMs()) && !readInput(true)) {
             // The terminal has gone (hung up): nobody is left to answer.
             endProgram();
         }

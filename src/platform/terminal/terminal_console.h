@@ -85,6 +85,8 @@ private:
     void leaveScanCodes(bool settle);
     bool scanByteReady(std::uint8_t& byte);
     void dropPendingInput();
+    void forgetInput();
+    bool waitForInput(int waitMs);
     void dropUntilAttributes(int waitMs);
     void readReply(kitty::QueryReply& reply, int waitMs);
     void armSignals();
