@@ -6,14 +6,14 @@
 #include <array>
 #include <cstring>
 
+#include "core/record/record.h"
 #include "frame_change.h"
-#include "config/binding.h"
-#include "config/record.h"
-#include "pages/colours_page.h"
-#include "shell/startup.h"
-#include "terminal/pipe_terminal.h"
-#include "ui/screen.h"
-#include "ui/window.h"
+#include "screen/pages/all_settings.h"
+#include "screen/pages/colours_page.h"
+#include "screen/shell/startup.h"
+#include "screen/ui/screen.h"
+#include "screen/ui/window.h"
+#include "support/pipe_terminal.h"
 
 namespace {
 

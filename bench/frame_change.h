@@ -5,7 +5,7 @@
 #include <array>
 #include <cstdint>
 
-#include "platform/console.h"
+#include "platform/host/console.h"
 
 namespace kqv::bench {
 

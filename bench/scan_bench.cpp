@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "files/byte_reader.h"
-#include "files/crc16.h"
-#include "files/record_files.h"
-#include "platform/files.h"
+#include "core/files/byte_reader.h"
+#include "core/files/crc16.h"
+#include "core/files/record_files.h"
+#include "platform/host/files.h"
 
 namespace {
 

@@ -7,13 +7,13 @@
 #include <cstring>
 #include <string>
 
+#include "core/record/record.h"
 #include "frame_change.h"
-#include "config/binding.h"
-#include "config/record.h"
-#include "shell/startup.h"
-#include "terminal/pipe_terminal.h"
-#include "ui/screen.h"
-#include "ui/window.h"
+#include "screen/pages/all_settings.h"
+#include "screen/shell/startup.h"
+#include "screen/ui/screen.h"
+#include "screen/ui/window.h"
+#include "support/pipe_terminal.h"
 
 namespace {
 

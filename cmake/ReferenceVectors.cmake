@@ -22,7 +22,7 @@ endforeach()
 
 file(CONFIGURE OUTPUT ${KQV_VECTOR_CPP} @ONLY CONTENT
 "// Generated from data/dos-vector-table.bin at configure time. Do not edit.
-#include \"platform/vectors.h\"
+#include \"platform/host/vectors.h\"
 
 namespace kqv::platform {
 

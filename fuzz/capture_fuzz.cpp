@@ -12,17 +12,18 @@
 #include <algorithm>
 #include <cstring>
 
-#include "config/binding.h"
-#include "config/record.h"
+#include "core/keys/capture_decoder.h"
+#include "core/record/record.h"
 #include "fuzz_support.h"
-#include "keys/break_key_capture.h"
-#include "keys/capture_decoder.h"
-#include "platform/console_scan_filter.h"
-#include "platform/scan_codes.h"
-#include "platform/scan_synthesis.h"
-#include "shell/startup.h"
-#include "ui/screen.h"
-#include "ui/window.h"
+#include "platform/host/scan_codes.h"
+#include "platform/input/console_scan_filter.h"
+#include "platform/input/scan_synthesis.h"
+#include "screen/items/binding.h"
+#include "screen/keys/break_key_capture.h"
+#include "screen/pages/all_settings.h"
+#include "screen/shell/startup.h"
+#include "screen/ui/screen.h"
+#include "screen/ui/window.h"
 
 using namespace kqv;
 using kqv::fuzz::Bytes;

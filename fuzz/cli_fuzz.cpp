@@ -20,7 +20,7 @@
 
 #include "cli/cli_settings.h"
 #include "cli/command_line.h"
-#include "config/record.h"
+#include "core/record/record.h"
 #include "fuzz_support.h"
 #include "strict_json.h"
 #include "support/cli_run.h"

@@ -9,10 +9,10 @@
 #include <string>
 
 #include "fuzz_support.h"
-#include "shell/startup.h"
-#include "ui/editor.h"
-#include "ui/screen.h"
-#include "ui/window.h"
+#include "screen/shell/startup.h"
+#include "screen/ui/editor.h"
+#include "screen/ui/screen.h"
+#include "screen/ui/window.h"
 
 using namespace kqv;
 

@@ -14,10 +14,10 @@
 #include <cstring>
 #include <string>
 
-#include "config/record.h"
-#include "files/byte_reader.h"
-#include "files/file_access.h"
-#include "files/record_files.h"
+#include "core/files/byte_reader.h"
+#include "core/files/file_access.h"
+#include "core/files/record_files.h"
+#include "core/record/record.h"
 #include "fuzz_support.h"
 #include "support/faulty_files.h"
 #include "support/temp_dir.h"

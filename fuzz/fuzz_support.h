@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/console.h"
+#include "platform/host/console.h"
 #include "support/test_console.h"
 
 // Stops the run when an invariant does not hold; libFuzzer then keeps the

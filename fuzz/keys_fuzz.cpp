@@ -10,9 +10,9 @@
 #include <utility>
 
 #include "fuzz_support.h"
-#include "platform/cp437.h"
-#include "platform/key_decoder.h"
-#include "platform/kitty_keys.h"
+#include "platform/input/key_decoder.h"
+#include "platform/input/kitty_keys.h"
+#include "platform/output/cp437.h"
 
 using namespace kqv;
 using namespace kqv::platform;

@@ -15,16 +15,17 @@
 #include <cstring>
 #include <string>
 
-#include "config/binding.h"
-#include "config/record.h"
+#include "core/record/record.h"
+#include "core/text/strings.h"
 #include "fuzz_support.h"
-#include "platform/files.h"
-#include "shell/startup.h"
-#include "shell/strings.h"
+#include "platform/host/files.h"
+#include "screen/files/exe_patch.h"
+#include "screen/pages/all_settings.h"
+#include "screen/shell/startup.h"
+#include "screen/ui/screen.h"
+#include "screen/ui/window.h"
 #include "support/temp_dir.h"
 #include "support/test_scan_codes.h"
-#include "ui/screen.h"
-#include "ui/window.h"
 
 using namespace kqv;
 using kqv::fuzz::Bytes;

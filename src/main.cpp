@@ -3,12 +3,12 @@
 #include <cstdio>
 
 #include "cli/command_line.h"
-#include "platform/executable_path.h"
-#include "platform/raw_keyboard.h"
-#include "platform/terminal/console_keyboard.h"
-#include "platform/terminal/terminal_console.h"
-#include "platform/terminal/terminal_scan_codes.h"
-#include "shell/startup.h"
+#include "platform/host/executable_path.h"
+#include "platform/host/raw_keyboard.h"
+#include "screen/shell/startup.h"
+#include "terminal/console_keyboard.h"
+#include "terminal/terminal_console.h"
+#include "terminal/terminal_scan_codes.h"
 
 int main(int argc, char** argv) {
     using namespace kqv::platform;

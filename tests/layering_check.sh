@@ -1,44 +1,81 @@
 #!/usr/bin/env bash
-# Dependencies point one way: platform, core, screen and windows, program.
-# Fails when a file of a lower layer includes a header of a higher one.
+# Dependencies point one way, and the folders under src/ are the layers:
+#
+#   platform   the host seam          uses nothing else
+#   core       record, keys, files    uses platform
+#   screen     the full-screen program uses core, platform
+#   cli        the command line       uses core, platform
+#   terminal   the ncursesw backend   uses platform
+#
+# Inside a layer, subject folders are ordered too: a subject uses only those
+# listed before it (and itself). main.cpp may use everything.
+# Fails when any include breaks the order, or when a file sits outside it.
 set -u
 src=$(cd "$(dirname "$0")/../src" && pwd)
 status=0
 
-# check LAYER FORBIDDEN-PATTERN FILE...
-check() {
-    local layer=$1 forbidden=$2
-    shift 2
-    local f
-    for f in "$@"; do
-        [ -f "$f" ] || continue
-        if grep -HnE "#include \"($forbidden)" "$f"; then
-            echo "  ^ $layer file includes a higher layer"
-            status=1
-        fi
+declare -A uses=(
+    [platform]="platform"
+    [core]="core platform"
+    [screen]="screen core platform"
+    [cli]="cli core platform"
+    [terminal]="terminal platform"
+)
+declare -A subjects=(
+    [platform]="host output input"
+    [core]="text record keys files"
+    [screen]="ui items keys pages files shell"
+)
+
+# Position of a subject in its layer's order; the layers without subject
+# folders have one.
+rank() {
+    local layer=$1 subject=$2 i=0 s
+    [ -n "${subjects[$layer]:-}" ] || { echo 0; return; }
+    for s in ${subjects[$layer]}; do
+        [ "$s" = "$subject" ] && { echo "$i"; return; }
+        i=$((i + 1))
     done
+    echo -1
 }
 
-upper_of_platform='ui/|pages/|shell/|cli/|config/|keys/|files/'
-upper_of_core='ui/|pages/|shell/|cli/|platform/terminal/'
+while IFS= read -r file; do
+    rel=${file#"$src"/}
+    [ "$rel" = main.cpp ] && continue
+    layer=${rel%%/*}
+    if [ -z "${uses[$layer]:-}" ]; then
+        echo "$rel: not in a layer's folder"
+        status=1
+        continue
+    fi
+    subject=$(echo "$rel" | cut -d/ -f2)
+    own=$(rank "$layer" "$subject")
+    if [ "$own" = -1 ]; then
+        echo "$rel: not in a subject folder of $layer (${subjects[$layer]})"
+        status=1
+        continue
+    fi
+    while IFS= read -r target; do
+        tlayer=${target%%/*}
+        case " ${uses[$layer]} " in
+            *" $tlayer "*) ;;
+            *) echo "$rel: $layer includes $target"; status=1; continue ;;
+        esac
+        if [ "$tlayer" = "$layer" ]; then
+            tsubject=$(echo "$target" | cut -d/ -f2)
+            theirs=$(rank "$layer" "$tsubject")
+            if [ "$theirs" -gt "$own" ] || [ "$theirs" = -1 ]; then
+                echo "$rel: $layer/$subject includes $target, a subject above it"
+                status=1
+            fi
+        fi
+    done < <(sed -n 's/^#include "\([^"]*\)".*/\1/p' "$file")
+done < <(find "$src" -type f \( -name '*.h' -o -name '*.cpp' \) | sort)
 
-platform_files=$(ls "$src"/platform/*.h "$src"/platform/*.cpp)
-core_files="$src/config/record.h $src/config/record.cpp $src/config/options.h
-    $src/config/settings.h $src/config/settings.cpp $src/config/fixed_text.h
-    $src/keys/key_names.h $src/keys/key_names.cpp $src/keys/command_key_names.h
-    $src/keys/command_key_names.cpp $src/keys/capture_decoder.h $src/keys/capture_decoder.cpp
-    $src/files/file_access.h $src/files/file_access.cpp $src/files/byte_reader.h
-    $src/files/byte_reader.cpp $src/files/record_files.h $src/files/record_files.cpp
-    $src/files/crc16.h"
-# shellcheck disable=SC2086
-check platform "$upper_of_platform" $platform_files
-# shellcheck disable=SC2086
-check core "$upper_of_core" $core_files
-check "command line" 'ui/|pages/|shell/|platform/terminal/' "$src"/cli/*
-# Only the terminal backend knows ncurses.
+# Only the terminal backend knows curses.
 for f in $(grep -rlE '#include <(n?curses|term)\.h>' "$src"); do
     case $f in
-        "$src"/platform/terminal/*) ;;
+        "$src"/terminal/*) ;;
         *) echo "$f: includes curses outside the terminal backend"; status=1 ;;
     esac
 done

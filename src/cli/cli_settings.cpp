@@ -3,7 +3,7 @@
 #include <array>
 #include <vector>
 
-#include "keys/command_key_names.h"
+#include "core/keys/command_key_names.h"
 
 namespace kqv::cli {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "config/settings.h"
+#include "core/record/settings.h"
 
 namespace kqv::cli {
 

@@ -3,10 +3,10 @@
 #include <array>
 #include <cstring>
 
-#include "config/options.h"
-#include "keys/command_key_names.h"
-#include "keys/key_names.h"
-#include "platform/cp437.h"
+#include "core/keys/command_key_names.h"
+#include "core/keys/key_names.h"
+#include "core/record/options.h"
+#include "platform/output/cp437.h"
 
 namespace kqv::cli {
 

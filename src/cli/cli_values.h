@@ -3,7 +3,7 @@
 #include <string_view>
 
 #include "cli/cli_settings.h"
-#include "config/record.h"
+#include "core/record/record.h"
 
 namespace kqv::cli {
 

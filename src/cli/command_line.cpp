@@ -9,9 +9,9 @@
 #include "cli/cli_settings.h"
 #include "cli/cli_values.h"
 #include "cli/json.h"
-#include "files/file_access.h"
-#include "files/record_files.h"
-#include "keys/command_key_names.h"
+#include "core/files/file_access.h"
+#include "core/files/record_files.h"
+#include "core/keys/command_key_names.h"
 
 namespace kqv::cli {
 

@@ -6,10 +6,10 @@
 #include <functional>
 #include <random>
 
-#include "cli/cli_fixture.h"
-#include "config/options.h"
-#include "config/settings.h"
-#include "keys/command_key_names.h"
+#include "core/keys/command_key_names.h"
+#include "core/record/options.h"
+#include "core/record/settings.h"
+#include "support/cli_fixture.h"
 #include "support/exe_builder.h"
 
 namespace kqv::test {

@@ -1,7 +1,7 @@
 #pragma once
 #include <cstdint>
 
-#include "platform/files.h"
+#include "platform/host/files.h"
 
 namespace kqv::test {
 

@@ -4,13 +4,14 @@
 #include <cstdint>
 #include <string>
 
-#include "config/binding.h"
-#include "config/record.h"
-#include "shell/startup.h"
-#include "shell/strings.h"
+#include "core/record/record.h"
+#include "core/text/strings.h"
+#include "screen/files/exe_patch.h"
+#include "screen/pages/all_settings.h"
+#include "screen/shell/startup.h"
+#include "screen/ui/screen.h"
 #include "support/test_console.h"
 #include "support/test_scan_codes.h"
-#include "ui/screen.h"
 
 namespace kqv::test {
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/console.h"
-#include "platform/own_path.h"
+#include "platform/host/console.h"
+#include "platform/host/own_path.h"
 
 namespace kqv::test {
 

@@ -4,7 +4,7 @@
 #include <initializer_list>
 #include <stdexcept>
 
-#include "platform/scan_codes.h"
+#include "platform/host/scan_codes.h"
 #include "support/test_console.h"
 
 namespace kqv::test {

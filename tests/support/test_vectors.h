@@ -2,7 +2,7 @@
 #include <array>
 #include <cstdint>
 
-#include "platform/vectors.h"
+#include "platform/host/vectors.h"
 
 namespace kqv::test {
 

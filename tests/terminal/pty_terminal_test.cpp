@@ -19,9 +19,9 @@
 #include <string>
 #include <thread>
 
-#include "platform/terminal/terminal_console.h"
-#include "platform/terminal/terminal_scan_codes.h"
-#include "terminal/compiled_terminfo.h"
+#include "support/compiled_terminfo.h"
+#include "terminal/terminal_console.h"
+#include "terminal/terminal_scan_codes.h"
 
 namespace kqv::test {
 namespace {

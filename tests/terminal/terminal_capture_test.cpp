@@ -11,9 +11,9 @@
 #include <thread>
 #include <vector>
 
-#include "platform/fake_keyboard.h"
-#include "platform/terminal/terminal_scan_codes.h"
-#include "terminal/pipe_terminal.h"
+#include "support/fake_keyboard.h"
+#include "support/pipe_terminal.h"
+#include "terminal/terminal_scan_codes.h"
 
 namespace kqv::test {
 namespace {

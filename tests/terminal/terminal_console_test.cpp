@@ -8,8 +8,8 @@
 #include <string>
 #include <thread>
 
-#include "terminal/compiled_terminfo.h"
-#include "terminal/pipe_terminal.h"
+#include "support/compiled_terminfo.h"
+#include "support/pipe_terminal.h"
 
 namespace kqv::test {
 namespace {

@@ -1,7 +1,7 @@
 // The signal handlers of the real terminal backend, each case in a child
 // process of its own: which signals restore the terminal before they end
 // the program, and that a stack overflow still does.
-#include "platform/terminal/terminal_signals.h"
+#include "terminal/terminal_signals.h"
 
 #include <signal.h>
 #include <sys/wait.h>

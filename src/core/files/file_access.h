@@ -1,0 +1,44 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+#include "platform/host/files.h"
+
+namespace kqv {
+
+using platform::FileHandle;
+using platform::FileStamp;
+
+// Every message fills its line of the error box: 28 characters, centred.
+constexpr std::size_t messageLength = 28;
+constexpr char openMessage[] = "     Unable to open file.   ";
+constexpr char createMessage[] = "    Unable to create file.  ";
+constexpr char readMessage[] = "          Read Error.       ";
+constexpr char writeMessage[] = "         Write Error.       ";
+constexpr char invalidCfgMessage[] = "    Invalid KQV CFG file.   ";
+constexpr char modifiedMessage[] = " KQV.EXE has been modified. ";
+
+// Where a file routine's message goes before the routine reports failure:
+// the error box in the full-screen program, standard error on the command
+// line. Until one is set, messages are dropped.
+using FileMessageSink = void (*)(const char* message);
+void setFileMessageSink(FileMessageSink sink);
+void reportFileMessage(const char* message);
+
+// The file-access routines. Those with a message report it themselves
+// before they report failure.
+bool openFileForUpdate(const char* name, FileHandle& handle);
+bool openFileForRead(const char* name, FileHandle& handle);
+bool createFile(const char* name, FileHandle& handle);
+bool readExact(FileHandle handle, void* buffer, std::uint16_t count);
+bool writeExact(FileHandle handle, const void* buffer, std::uint16_t count);
+bool closeFile(FileHandle handle);
+bool readSome(FileHandle handle, void* buffer, std::uint16_t count, std::uint16_t& got);
+bool seekFromStart(FileHandle handle, std::uint32_t offset);
+bool getFileStamp(FileHandle handle, FileStamp& stamp);
+bool setFileStamp(FileHandle handle, const FileStamp& stamp);
+// Puts a created file in place of the file it replaces; until then the old
+// file is untouched. Reports the write message on failure.
+bool commitFile(FileHandle handle);
+
+}  // namespace kqv

@@ -1,0 +1,317 @@
+#include "platform/input/key_decoder.h"
+
+#include <cstring>
+
+#include "platform/input/key_tables.h"
+#include "platform/output/cp437.h"
+
+namespace kqv::platform {
+
+using namespace keys;
+
+namespace {
+
+bool isFinal(std::uint8_t b) { return b >= 0x40 && b <= 0x7E; }
+
+}  // namespace
+
+TerminalFlavour flavourOf(const char* term) {
+    if (term == nullptr) {
+        return TerminalFlavour::xterm;
+    }
+    if (std::strncmp(term, "linux", 5) == 0) {
+        return TerminalFlavour::linuxConsole;
+    }
+    if (std::strstr(term, "rxvt") != nullptr) {
+        return TerminalFlavour::rxvt;
+    }
+    return TerminalFlavour::xterm;
+}
+
+void KeyDecoder::emit(KeyCode k) {
+    if (k == 0 || count_ == queueSize) {
+        return;
+    }
+    queue_[(head_ + count_) % queueSize] = k;
+    mods_[(head_ + count_) % queueSize] = emitMods_;
+    ++count_;
+}
+
+void KeyDecoder::emitNamed(Named k, const Mods& m) {
+    emitMods_ = static_cast<std::uint8_t>((m.shift ? heldShift : 0) | (m.ctrl ? heldCtrl : 0) | (m.alt ? heldAlt : 0));
+    emit(namedKey(k, m));
+    emitMods_ = 0;
+}
+
+KeyCode KeyDecoder::takeKey() {
+    takenMods_ = 0;
+    if (count_ == 0) {
+        return 0;
+    }
+    takenMods_ = mods_[head_];
+    const KeyCode k = queue_[head_];
+    head_ = (head_ + 1) % queueSize;
+    --count_;
+    return k;
+}
+
+void KeyDecoder::reset() {
+    state_ = State::ground;
+    head_ = 0;
+    count_ = 0;
+}
+
+// A character typed with Alt: the ESC-prefixed form and the meta bit.
+void KeyDecoder::emitAlt(std::uint8_t c) {
+    switch (c) {
+        case escByte: emit(scan(0x01)); return;
+        case 0x7F: case 0x08: emit(scan(0x0E)); return;
+        case 0x0D: emit(scan(0x1C)); return;
+        // The Linux console sends ESC Tab for Shift+Tab, and so for Alt+Tab.
+        case 0x09: emit(flavour_ == TerminalFlavour::linuxConsole ? scan(0x0F) : scan(0xA5)); return;
+        case ' ': emit(' '); return;
+        default: break;
+    }
+    if (altScan(c) != 0) {
+        emit(scan(altScan(c)));
+    }
+}
+
+void KeyDecoder::feed(std::uint8_t byte) {
+    switch (state_) {
+        case State::ground:
+            ground(byte);
+            return;
+        case State::esc:
+            if (byte == '[' || byte == 'O') {
+                state_ = byte == '[' ? State::csi : State::ss3;
+                alt_ = false;
+                odd_ = false;
+                len_ = 0;
+            } else if (byte == escByte) {
+                // Two Escs in a row are two Esc keys, however close together:
+                // only rxvt sends Alt with a sequence as ESC ESC [ ...; the
+                // others send modifier parameters.
+                if (flavour_ == TerminalFlavour::rxvt) {
+                    state_ = State::escEsc;
+                } else {
+                    emit(key::esc);
+                }
+            } else if (byte >= 0x80) {
+                startUtf8(byte, true);
+            } else {
+                state_ = State::ground;
+                emitAlt(byte);
+            }
+            return;
+        case State::escEsc:
+            if (byte == '[' || byte == 'O') {
+                state_ = byte == '[' ? State::csi : State::ss3;
+                alt_ = true;
+                odd_ = false;
+                len_ = 0;
+            } else {
+                // Not Alt with a sequence: the first Esc was the Esc key,
+                // and the second starts afresh.
+                emit(key::esc);
+                state_ = State::esc;
+                feed(byte);
+            }
+            return;
+        case State::utf8:
+            utf8Byte(byte);
+            return;
+        case State::csi:
+        case State::ss3:
+        case State::linuxFn:
+        case State::skip:
+            sequenceByte(byte);
+            return;
+    }
+}
+
+void KeyDecoder::ground(std::uint8_t byte) {
+    if (byte == escByte) {
+        state_ = State::esc;
+    } else if (byte >= 0xC2 && byte <= 0xF4) {
+        startUtf8(byte, false);
+    } else if (byte >= 0x80) {
+        // Not the start of a UTF-8 character: a key sent with the meta bit.
+        emitAlt(byte & 0x7F);
+    } else if (byte == 0x00) {
+        emit(scan(0x03));  // Ctrl+2 / Ctrl+@
+    } else if (byte == 0x7F || byte == 0x08) {
+        emit(key::backspace);
+    } else {
+        emit(byte);
+    }
+}
+
+void KeyDecoder::sequenceByte(std::uint8_t byte) {
+    if (byte == escByte) {
+        // An Esc breaks off the sequence and starts the next one.
+        state_ = State::esc;
+        return;
+    }
+    if (byte < 0x20 || byte > 0x7E) {
+        // Not part of any sequence: the sequence so far is dropped and the
+        // byte is a key of its own.
+        state_ = State::ground;
+        ground(byte);
+        return;
+    }
+    if (state_ == State::skip) {
+        if (isFinal(byte)) {
+            state_ = State::ground;
+        }
+        return;
+    }
+    if (state_ == State::linuxFn) {
+        state_ = State::ground;
+        if (byte >= 'A' && byte <= 'E') {
+            emitNamed(static_cast<Named>(f1 + (byte - 'A')), modsOf(1, alt_));
+        } else if (!isFinal(byte)) {
+            state_ = State::skip;
+        }
+        return;
+    }
+    if (state_ == State::csi && len_ == 0 && byte == '[') {
+        state_ = State::linuxFn;
+        return;
+    }
+    if (byte >= 0x30 && byte <= 0x3F) {
+        if (len_ == maxSequence) {
+            state_ = State::skip;
+            return;
+        }
+        seq_[len_++] = static_cast<char>(byte);
+        return;
+    }
+    if (state_ == State::csi && byte == '$' && len_ > 0 && !odd_ && onlyDigits()) {
+        finishCsi(byte);  // rxvt: Shift with a CSI n~ key
+        return;
+    }
+    if (byte < 0x30) {
+        // Intermediate bytes: no key this decoder knows has them.
+        odd_ = true;
+        if (len_ < maxSequence) {
+            ++len_;
+        }
+        return;
+    }
+    if (state_ == State::csi) {
+        finishCsi(byte);
+    } else {
+        finishSs3(byte);
+    }
+}
+
+bool KeyDecoder::onlyDigits() const {
+    for (int i = 0; i < len_; ++i) {
+        if (seq_[i] < '0' || seq_[i] > '9') {
+            return false;
+        }
+    }
+    return true;
+}
+
+void KeyDecoder::startUtf8(std::uint8_t lead, bool alt) {
+    state_ = State::utf8;
+    alt_ = alt;
+    utf8Lead_ = lead;
+    utf8Have_ = 0;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        utf8Need_ = 1;
+        codePoint_ = lead & 0x1F;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        utf8Need_ = 2;
+        codePoint_ = lead & 0x0F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        utf8Need_ = 3;
+        codePoint_ = lead & 0x07;
+    } else {
+        utf8Broken();
+    }
+}
+
+void KeyDecoder::utf8Byte(std::uint8_t byte) {
+    if ((byte & 0xC0) != 0x80) {
+        utf8Broken();
+        feed(byte);
+        return;
+    }
+    codePoint_ = (codePoint_ << 6) | (byte & 0x3F);
+    if (++utf8Have_ < utf8Need_) {
+        return;
+    }
+    state_ = State::ground;
+    constexpr std::uint32_t least[] = {0, 0x80, 0x800, 0x10000};
+    const bool valid = codePoint_ >= least[utf8Need_] && codePoint_ <= 0x10FFFF &&
+                       (codePoint_ < 0xD800 || codePoint_ > 0xDFFF);
+    if (!valid || alt_) {
+        return;
+    }
+    // Only the glyphs of 80h-FFh are characters; the glyphs that code page
+    // 437 shows for control bytes would be taken as control keys.
+    const int b = unicodeToCp437(codePoint_);
+    if (b >= 0x80) {
+        emit(static_cast<KeyCode>(b));
+    }
+}
+
+// A UTF-8 lead that no complete character follows. Alone, it is a key sent
+// with the meta bit; with continuation bytes after it, it is dropped.
+void KeyDecoder::utf8Broken() {
+    state_ = State::ground;
+    if (utf8Have_ == 0 && !alt_) {
+        emitAlt(utf8Lead_ & 0x7F);
+    }
+}
+
+void KeyDecoder::waitExpired() {
+    const State s = state_;
+    state_ = State::ground;
+    switch (s) {
+        case State::esc:
+            emit(key::esc);
+            break;
+        case State::escEsc:
+            // Two Escs that came together are two Esc keys.
+            emit(key::esc);
+            emit(key::esc);
+            break;
+        case State::csi:
+        case State::ss3:
+            // Alt+[ and Alt+O begin like sequences.
+            if (len_ == 0 && !alt_) {
+                emitAlt(s == State::csi ? '[' : 'O');
+            }
+            break;
+        case State::utf8:
+            utf8Broken();
+            break;
+        default:
+            break;
+    }
+}
+
+void KeyDecoder::setEscWait(int ms) { escWaitMs_ = ms < 0 ? 0 : ms > maxEscWaitMs ? maxEscWaitMs : ms; }
+
+int KeyDecoder::waitMs() const {
+    const int inSequence = escWaitMs_ > longWaitMs ? escWaitMs_ : longWaitMs;
+    switch (state_) {
+        case State::ground:
+            return -1;
+        case State::esc:
+        case State::escEsc:
+        case State::utf8:
+            return escWaitMs_;
+        case State::csi:
+        case State::ss3:
+            return len_ == 0 ? escWaitMs_ : inSequence;
+        default:
+            return inSequence;
+    }
+}
+
+}  // namespace kqv::platform

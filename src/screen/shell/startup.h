@@ -1,0 +1,32 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+#include "screen/ui/window.h"
+
+namespace kqv {
+
+extern WindowRec MainWindow;
+
+// The main menu's Colours entry, which monochrome output makes unselectable.
+ItemRec& coloursMenuItem();
+void resetMainMenu();
+
+void findOwnDirectory(char* destination);
+void setUpVideo();
+[[noreturn]] void exitProgram();
+
+// What the command line gives the full-screen program: a configuration file
+// to load at start (it also becomes the name the Load and Save windows
+// offer) and the executable "Modify KQV.EXE" offers. nullptr for none.
+void setStartFiles(const char* file, const char* exe);
+// False when a name is too long for the field that offers it.
+bool startFilesFit(const char* file, const char* exe);
+
+// The whole run: start-up, the main menu loop, the end. Does not return.
+[[noreturn]] void runProgram();
+
+// Puts every piece of program state back to how it is before start-up.
+void resetProgramState();
+
+}  // namespace kqv

@@ -1,0 +1,295 @@
+#include "screen/files/config_file.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <functional>
+
+#include "screen/shell/startup.h"
+#include "support/files_fixture.h"
+
+namespace kqv::test {
+namespace {
+
+class ConfigFileTest : public FilesProgramTest {
+protected:
+    ConfigRecord savedDefaults() const {
+        ConfigRecord r = defaultRecord;
+        r.setWord(rec::checksum, 0xFC70);
+        return r;
+    }
+};
+
+TEST_F(ConfigFileTest, SavingDefaultsWritesExactRecordAndLoadsBack) {
+    const std::string name = dir.file("KQV.CFG");
+    openSave();
+    console.script({key::enter});
+    enterName(name);
+    const mode_t oldMask = umask(027);
+    run();
+    umask(oldMask);
+
+    const Bytes saved = readBytes(name);
+    ASSERT_EQ(saved.size(), recordSize);
+    EXPECT_EQ(saved[6], 0x70);
+    EXPECT_EQ(saved[7], 0xFC);
+    EXPECT_EQ(saved, bytesOf(savedDefaults()));
+    EXPECT_EQ(workingRecord.word(rec::checksum), 0xFC70);
+    EXPECT_EQ(stackDepth(), 1) << "success closes the name window and the Save window";
+    EXPECT_EQ(currentWindow, &MainWindow);
+    EXPECT_EQ(shownMessage(), "");
+    EXPECT_EQ(modeOf(name), 0640u) << "a new file gets 0666 less the umask";
+    EXPECT_EQ(dir.entries(), std::vector<std::string>{"KQV.CFG"});
+
+    restart();
+    openLoad();
+    enterName(name);
+    run();
+    EXPECT_EQ(workingRecord, savedDefaults());
+    EXPECT_EQ(currentWindow, &MainWindow);
+}
+
+TEST_F(ConfigFileTest, LoadingValidFileAdoptsAllBytes) {
+    const ConfigRecord file = validRecord();
+    for (const std::size_t extra : {0, 100}) {
+        SCOPED_TRACE(extra);
+        restart();
+        // Only the first 158 bytes count.
+        Bytes bytes(recordSize + extra, 0xEE);
+        std::copy(file.bytes.begin(), file.bytes.end(), bytes.begin());
+        writeBytes(dir.file("a.cfg"), bytes);
+        openLoad();
+        enterName(dir.file("a.cfg"));
+        run();
+        EXPECT_EQ(workingRecord, file);
+        EXPECT_EQ(Palette[0], 0x1E) << "the loaded colours are shown";
+        EXPECT_EQ(stackDepth(), 1);
+        EXPECT_EQ(currentWindow, &MainWindow);
+    }
+}
+
+struct LoadFailure {
+    const char* name;
+    std::function<void(const std::string&)> prepare;
+    const char* message;
+};
+
+ConfigRecord withChecksum(ConfigRecord r) {
+    r.setWord(rec::checksum, recordChecksum(r));
+    return r;
+}
+
+void writeRecord(const std::string& path, const ConfigRecord& r) {
+    writeBytes(path, Bytes(r.bytes.begin(), r.bytes.end()));
+}
+
+const LoadFailure loadFailures[] = {
+    {"signature in other case",
+     [](const std::string& p) {
+         ConfigRecord r = withChecksum(defaultRecord);
+         r.setByte(0, 'k');
+         writeRecord(p, r);
+     },
+     invalidCfgMessage},
+    {"wrong checksum",
+     [](const std::string& p) {
+         ConfigRecord r = withChecksum(defaultRecord);
+         r.setByte(rec::checksum, static_cast<std::uint8_t>(r.byte(rec::checksum) ^ 1));
+         writeRecord(p, r);
+     },
+     invalidCfgMessage},
+    {"version 0x0101",
+     [](const std::string& p) {
+         ConfigRecord r = defaultRecord;
+         r.setWord(rec::version, 0x0101);
+         writeRecord(p, withChecksum(r));
+     },
+     invalidCfgMessage},
+    {"one byte short",
+     [](const std::string& p) {
+         const ConfigRecord r = withChecksum(defaultRecord);
+         writeBytes(p, Bytes(r.bytes.begin(), r.bytes.end() - 1));
+     },
+     readMessage},
+    {"empty file", [](const std::string& p) { writeBytes(p, {}); }, readMessage},
+    {"missing file", [](const std::string&) {}, openMessage},
+    {"read-only file",
+     [](const std::string& p) {
+         writeRecord(p, withChecksum(defaultRecord));
+         chmod(p.c_str(), 0444);
+     },
+     openMessage},
+    {"directory", [](const std::string& p) { mkdir(p.c_str(), 0755); }, openMessage},
+};
+
+TEST_F(ConfigFileTest, LoadFailuresShowTheirMessageAndChangeNothing) {
+    int n = 0;
+    for (const LoadFailure& f : loadFailures) {
+        SCOPED_TRACE(f.name);
+        restart();
+        const std::string path = dir.file("bad" + std::to_string(n++));
+        f.prepare(path);
+        openLoad();
+        enterName(path);
+        console.script({key::enter});  // Ok
+        run();
+        EXPECT_EQ(shownMessage(), f.message);
+        EXPECT_EQ(currentWindow, &MainWindow);
+        EXPECT_EQ(workingRecord, defaultRecord);
+        EXPECT_EQ(Palette[0], 0x07);
+        EXPECT_EQ(faults.openHandles, 0);
+    }
+}
+
+TEST_F(ConfigFileTest, EmptyNameFailsAtTheOpenAndTheCreate) {
+    openLoad();
+    enterName("");
+    console.script({key::enter});
+    run();
+    EXPECT_EQ(shownMessage(), openMessage);
+
+    restart();
+    openSave();
+    console.script({key::enter});
+    enterName("");
+    console.script({key::enter});
+    run();
+    EXPECT_EQ(shownMessage(), createMessage);
+}
+
+TEST_F(ConfigFileTest, ErrorBoxClosesOnOkOrEscOnlyAndLoadWindowFollows) {
+    for (const KeyCode closing : {key::enter, key::esc}) {
+        restart();
+        openLoad();
+        enterName(dir.file("missing"));
+        // Up, Down and other keys keep the box open.
+        console.script({key::up, key::down, 'x', key::tab, closing});
+        run();
+        ASSERT_GE(console.frames.size(), 5u);
+        for (std::size_t back = 2; back <= 5; ++back) {
+            const auto& frame = console.frames[console.frames.size() - back];
+            EXPECT_EQ(frameText(frame, 10, 26, 28), openMessage);
+            EXPECT_EQ(frame[(13 * 80 + 37) * 2 + 1], 0x40) << "Ok stays highlighted";
+        }
+        // The Load window was popped by its loop; the main menu is current.
+        EXPECT_EQ(stackDepth(), 1);
+        EXPECT_EQ(currentWindow, &MainWindow);
+    }
+}
+
+TEST_F(ConfigFileTest, NameFieldsRememberTheirOwnLastAcceptedName) {
+    const std::string typed = dir.file("nowhere.cfg");
+    openLoad();
+    enterName(typed);
+    console.script({key::enter});  // Ok
+    // Load again (still the current entry), cancel, then open the save-name
+    // window from the next entry.
+    const std::size_t firstWaitOfSecondLoad = console.keys.size() + 1;
+    console.script({key::enter, 'z', key::esc, key::down, key::enter, key::enter});
+    run();
+
+    ASSERT_GT(console.frames.size(), firstWaitOfSecondLoad);
+    const auto& secondLoad = console.frames[firstWaitOfSecondLoad];
+    EXPECT_EQ(frameText(secondLoad, 11, 15, static_cast<int>(typed.size()) + 1), typed + " ")
+        << "the second load starts on the name typed for the failed one";
+    EXPECT_EQ(std::string(loadNameField), typed) << "a cancelled edit keeps the name";
+    EXPECT_EQ(currentWindow, &SaveNameWindow);
+    EXPECT_EQ(rowText(13, 15, 8), "KQV.CFG ") << "the save name is its own";
+}
+
+TEST_F(ConfigFileTest, CancelledEditsPopOnlyTheirOwnWindow) {
+    openLoad();
+    console.script({'x', key::esc});
+    run();
+    EXPECT_EQ(currentWindow, &MainWindow);
+    EXPECT_STREQ(loadNameField, "KQV.CFG");
+
+    restart();
+    openSave();
+    console.script({key::enter, key::esc});
+    run();
+    EXPECT_EQ(stackDepth(), 2);
+    EXPECT_EQ(currentWindow, &SaveWindow);
+    EXPECT_TRUE(isHighlighted(SaveWindow, 0));
+}
+
+struct SaveFailure {
+    const char* name;
+    std::function<void(FaultyFiles&, const std::string&)> prepare;
+    const char* message;
+};
+
+const SaveFailure saveFailures[] = {
+    {"read-only target", [](FaultyFiles&, const std::string& p) { chmod(p.c_str(), 0444); }, createMessage},
+    {"target is a directory",
+     [](FaultyFiles&, const std::string& p) {
+         unlink(p.c_str());
+         mkdir(p.c_str(), 0755);
+     },
+     createMessage},
+    {"temporary file not creatable", [](FaultyFiles& f, const std::string&) { f.failCreate = true; }, createMessage},
+    {"short write", [](FaultyFiles& f, const std::string&) { f.writeBudget = 100; }, writeMessage},
+    {"write error",
+     [](FaultyFiles& f, const std::string&) {
+         f.writeBudget = 0;
+         f.failedWriteIsError = true;
+     },
+     writeMessage},
+    {"flush or rename fails", [](FaultyFiles& f, const std::string&) { f.failCommit = true; }, writeMessage},
+};
+
+TEST_F(ConfigFileTest, FailedSaveKeepsTheOldFileAndLeavesNothingBehind) {
+    int n = 0;
+    for (const SaveFailure& f : saveFailures) {
+        SCOPED_TRACE(f.name);
+        restart();
+        const std::string path = dir.file("old" + std::to_string(n++) + ".cfg");
+        const Bytes old(200, 0x5A);
+        writeBytes(path, old);
+        f.prepare(faults, path);
+        const auto before = dir.entries();
+
+        openSave();
+        console.script({key::enter});
+        enterName(path);
+        console.script({key::enter});  // Ok
+        run();
+        EXPECT_EQ(shownMessage(), f.message);
+        EXPECT_EQ(workingRecord.word(rec::checksum), 0xFC70) << "the checksum is stored before the create";
+        EXPECT_EQ(currentWindow, &SaveWindow) << "a second attempt can start from here";
+        EXPECT_TRUE(isHighlighted(SaveWindow, 0));
+        EXPECT_EQ(faults.openHandles, 0);
+        auto after = dir.entries();
+        std::sort(after.begin(), after.end());
+        auto expected = before;
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(after, expected) << "no stray file";
+        struct stat st {};
+        if (stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+            EXPECT_EQ(readBytes(path), old);
+        }
+    }
+}
+
+TEST_F(ConfigFileTest, SaveOverExistingFileKeepsItsPermissionsAndFollowsLinks) {
+    const std::string real = dir.file("real.cfg");
+    writeBytes(real, Bytes(500, 0x11));
+    chmod(real.c_str(), 0604);
+    ASSERT_EQ(symlink("real.cfg", dir.file("link.cfg").c_str()), 0);
+
+    openSave();
+    console.script({key::enter});
+    enterName(dir.file("link.cfg"));
+    run();
+    EXPECT_EQ(currentWindow, &MainWindow);
+    EXPECT_EQ(readBytes(real), bytesOf(savedDefaults()));
+    EXPECT_EQ(modeOf(real), 0604u);
+    struct stat st {};
+    ASSERT_EQ(lstat(dir.file("link.cfg").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode)) << "the link stays a link";
+    EXPECT_EQ(dir.entries().size(), 2u);
+}
+
+}  // namespace
+}  // namespace kqv::test

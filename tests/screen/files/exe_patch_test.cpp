@@ -1,0 +1,244 @@
+#include "screen/files/exe_patch.h"
+#include "core/files/record_files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <functional>
+
+#include "core/files/byte_reader.h"
+#include "screen/files/config_file.h"
+#include "screen/ui/editor.h"
+#include "support/exe_builder.h"
+#include "support/files_fixture.h"
+
+namespace kqv::test {
+namespace {
+
+class ScanTest : public FilesProgramTest {
+protected:
+    // Scans the file; the handle is closed again.
+    bool scan(const Bytes& bytes, std::uint16_t& crc) {
+        writeBytes(dir.file("x.exe"), bytes);
+        FileHandle h = platform::noFile;
+        EXPECT_TRUE(openFileForUpdate(dir.file("x.exe").c_str(), h));
+        readerStart(h);
+        const bool found = scanExecutable(crc);
+        // Found or not, the scan has delivered every byte of the file once.
+        EXPECT_EQ(readerPosition(), bytes.size());
+        closeFile(h);
+        return found;
+    }
+};
+
+TEST_F(ScanTest, FindsBlockWhereverItLies) {
+    struct Case {
+        const char* name;
+        std::size_t prefix;
+        std::size_t suffix;
+    };
+    const Case cases[] = {
+        {"at the start", 0, 100},
+        {"across a block boundary", 2045, 100},
+        {"signature ending on a block's last byte", 2042, 100},
+        {"file ends right after the CRC word", 100, 0},
+        {"CRC word ends on a block boundary", 4096 - 160, 0},
+        {"several blocks each side", 5000, 7000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Bytes exe = sealedExe(c.prefix, c.suffix);
+        std::uint16_t crc = 0;
+        ASSERT_TRUE(scan(exe, crc));
+        EXPECT_EQ(recordOffset, c.prefix);
+        EXPECT_EQ(storedCrc, exe[c.prefix + 158] | (exe[c.prefix + 159] << 8));
+        EXPECT_EQ(crc, storedCrc);
+    }
+}
+
+TEST_F(ScanTest, OnlyFirstOccurrenceCountsAndLaterOneIsCovered) {
+    Bytes exe = sealedExe(3000, 3000);
+    putBlock(exe, 3000 + 160 + 1000);  // a second signature in the covered tail
+    sealCrc(exe, 3000);
+    std::uint16_t crc = 0;
+    ASSERT_TRUE(scan(exe, crc));
+    EXPECT_EQ(recordOffset, 3000u);
+    EXPECT_EQ(crc, storedCrc);
+}
+
+TEST_F(ScanTest, MissingOrCutBlockIsNotFound) {
+    std::uint16_t crc = 0;
+    EXPECT_FALSE(scan(filler(10000, 3), crc)) << "no signature";
+    Bytes kk = sealedExe(50, 50);
+    kk[49] = 'K';  // K K Q V C F G: the second K is not a new start
+    EXPECT_FALSE(scan(kk, crc));
+    Bytes cut = sealedExe(50, 0);
+    cut.pop_back();  // ends inside the CRC word
+    EXPECT_FALSE(scan(cut, crc));
+    EXPECT_FALSE(scan({}, crc));
+}
+
+class PatchTest : public FilesProgramTest {
+protected:
+    std::string exe;
+    const timespec times[2] = {{1000000000, 123456789}, {1100000000, 987654321}};
+
+    void SetUp() override {
+        FilesProgramTest::SetUp();
+        ownPath.path = dir.file("kqvcfg");
+        exe = dir.file("KQV.EXE");
+    }
+    void writeExe(const Bytes& bytes) {
+        writeBytes(exe, bytes);
+        utimensat(AT_FDCWD, exe.c_str(), times, 0);
+    }
+    // From the main menu's first entry to the executable name editor.
+    void openPatch() {
+        openSave();
+        console.script({key::down, key::enter});
+    }
+    // Reading the file moves its access time, so this comes before any
+    // reading by the test. A refused patch keeps only the modification time.
+    void expectTimesKept(bool accessToo = true) {
+        struct stat st {};
+        ASSERT_EQ(stat(exe.c_str(), &st), 0);
+#ifdef __APPLE__
+        const timespec access = st.st_atimespec;
+        const timespec modify = st.st_mtimespec;
+#else
+        const timespec access = st.st_atim;
+        const timespec modify = st.st_mtim;
+#endif
+        if (accessToo) {
+            EXPECT_EQ(access.tv_sec, times[0].tv_sec);
+            EXPECT_EQ(access.tv_nsec, times[0].tv_nsec);
+        }
+        EXPECT_EQ(modify.tv_sec, times[1].tv_sec);
+        EXPECT_EQ(modify.tv_nsec, times[1].tv_nsec);
+    }
+};
+
+TEST_F(PatchTest, PatchWritesOnlyTheRecordKeepsTimesAndCanBeRepeated) {
+    const Bytes before = sealedExe(3000, 5000);
+    writeExe(before);
+    openPatch();
+    console.script({key::enter});
+    run();
+    EXPECT_EQ(stackDepth(), 1) << "success closes the name window and the Save window";
+    EXPECT_EQ(currentWindow, &MainWindow);
+    EXPECT_EQ(shownMessage(), "");
+    EXPECT_EQ(std::string(exeNameField), exe);
+    expectTimesKept();
+
+    Bytes expected = before;
+    ConfigRecord written = defaultRecord;
+    written.setWord(rec::checksum, 0xFC70);
+    std::copy(written.bytes.begin(), written.bytes.end(), expected.begin() + 3000);
+    EXPECT_EQ(readBytes(exe), expected);
+
+    restart();
+    utimensat(AT_FDCWD, exe.c_str(), times, 0);
+    openPatch();
+    console.script({key::enter});
+    run();
+    EXPECT_EQ(currentWindow, &MainWindow) << "a patched file still passes its check";
+    EXPECT_EQ(shownMessage(), "");
+    expectTimesKept();
+    EXPECT_EQ(readBytes(exe), expected);
+}
+
+struct Refusal {
+    const char* name;
+    std::function<void(Bytes&, FaultyFiles&)> prepare;
+    const char* message;  // "" for none
+    bool unchanged;
+};
+
+const Refusal refusals[] = {
+    {"no signature", [](Bytes& b, FaultyFiles&) { b = filler(6000, 4); }, "", true},
+    {"K K Q V C F G", [](Bytes& b, FaultyFiles&) { b[2999] = 'K'; }, "", true},
+    {"ends inside the CRC word", [](Bytes& b, FaultyFiles&) { b.resize(3159); }, "", true},
+    {"byte before the signature changed", [](Bytes& b, FaultyFiles&) { b[10] ^= 0x01; }, modifiedMessage, true},
+    {"byte after the CRC word changed", [](Bytes& b, FaultyFiles&) { b.back() ^= 0x80; }, modifiedMessage, true},
+    {"CRC word changed", [](Bytes& b, FaultyFiles&) { b[3158] ^= 0x01; }, modifiedMessage, true},
+    {"missing file", [](Bytes& b, FaultyFiles&) { b.clear(); }, openMessage, true},
+    {"times not readable", [](Bytes&, FaultyFiles& f) { f.failGetStamp = true; }, readMessage, true},
+    {"seek fails", [](Bytes&, FaultyFiles& f) { f.failSeek = true; }, "", true},
+    {"record not fully written", [](Bytes&, FaultyFiles& f) { f.writeBudget = 100; }, writeMessage, false},
+    {"times not settable", [](Bytes&, FaultyFiles& f) { f.failSetStamp = true; }, writeMessage, false},
+};
+
+TEST_F(PatchTest, RefusalsAndFailuresLeaveTheSaveWindowOpen) {
+    for (const Refusal& r : refusals) {
+        SCOPED_TRACE(r.name);
+        restart();
+        unlink(exe.c_str());
+        Bytes bytes = sealedExe(3000, 5000);
+        r.prepare(bytes, faults);
+        if (!bytes.empty()) {
+            writeExe(bytes);
+        }
+        openPatch();
+        console.script({key::enter});  // accept the name
+        if (*r.message != 0) {
+            console.script({key::enter});  // Ok
+        }
+        run();
+        EXPECT_EQ(shownMessage(), r.message);
+        EXPECT_EQ(stackDepth(), 2);
+        EXPECT_EQ(currentWindow, &SaveWindow);
+        EXPECT_TRUE(isHighlighted(SaveWindow, 1)) << "Modify KQV.EXE stays current";
+        EXPECT_EQ(faults.openHandles, 0);
+        EXPECT_EQ(workingRecord.word(rec::checksum), 0xFC70);
+        if (r.unchanged && !bytes.empty()) {
+            expectTimesKept(false);
+            EXPECT_EQ(readBytes(exe), bytes);
+        }
+    }
+}
+
+TEST_F(PatchTest, ReadOnlyExecutableIsNotOpened) {
+    const Bytes bytes = sealedExe(100, 100);
+    writeExe(bytes);
+    chmod(exe.c_str(), 0444);
+    openPatch();
+    console.script({key::enter, key::esc});  // Esc closes the box too
+    run();
+    EXPECT_EQ(shownMessage(), openMessage);
+    EXPECT_EQ(currentWindow, &SaveWindow);
+    EXPECT_EQ(readBytes(exe), bytes);
+}
+
+TEST_F(PatchTest, EditorAlwaysStartsFromExePathWhileFieldShowsLastName) {
+    // Not found in the working directory; unlike exePath it does not start
+    // with the directory, so the part left of the error box tells them apart.
+    const std::string typed = "OTHERNAME";
+    openPatch();
+    enterName(typed);
+    console.script({key::enter});                           // Ok on "Unable to open"
+    console.script({key::enter});                           // Modify KQV.EXE again
+    run();                                                  // stops in the editor
+    const Frame* box = lastErrorFrame();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(frameText(*box, 14, 15, static_cast<int>(typed.size())), typed)
+        << "the field shows the accepted name behind the error box";
+    EXPECT_EQ(std::string(exeNameField), typed);
+    EXPECT_EQ(currentWindow, &ExeNameWindow);
+    EXPECT_EQ(std::string(editBuffer, editEnd), exe) << "a new edit starts from exePath";
+    EXPECT_EQ(rowText(14, 15, static_cast<int>(exe.size()) + 1), exe + " ");
+}
+
+TEST_F(PatchTest, CancelReturnsToTheSaveWindow) {
+    writeExe(sealedExe(100, 100));
+    openPatch();
+    console.script({'x', key::esc});
+    run();
+    EXPECT_EQ(stackDepth(), 2);
+    EXPECT_EQ(currentWindow, &SaveWindow);
+    EXPECT_STREQ(exeNameField, "");
+    EXPECT_EQ(workingRecord, defaultRecord) << "no checksum stored for a cancelled patch";
+}
+
+}  // namespace
+}  // namespace kqv::test

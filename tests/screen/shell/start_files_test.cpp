@@ -1,0 +1,52 @@
+// Files named on the command line of the full-screen program.
+#include <string>
+
+#include "screen/files/config_file.h"
+#include "screen/files/exe_patch.h"
+#include "screen/shell/startup.h"
+#include "support/files_fixture.h"
+
+namespace kqv::test {
+namespace {
+
+class StartFilesTest : public FilesProgramTest {};
+
+TEST_F(StartFilesTest, AFileIsLoadedAtStartAndOfferedByLoadAndSave) {
+    const std::string name = dir.file("setup.cfg");
+    ConfigRecord r = validRecord();
+    writeBytes(name, bytesOf(r));
+    setStartFiles(name.c_str(), nullptr);
+    run();
+    EXPECT_EQ(workingRecord, r);
+    EXPECT_EQ(Palette[0], r.byte(rec::colours));
+    EXPECT_EQ(std::string(loadNameField), name);
+    EXPECT_EQ(std::string(saveNameField), name);
+    EXPECT_EQ(currentWindow, &MainWindow);
+}
+
+TEST_F(StartFilesTest, AFileThatFailsShowsTheErrorBoxOverTheMainMenu) {
+    const std::string name = dir.file("missing.cfg");
+    setStartFiles(name.c_str(), nullptr);
+    run();
+    EXPECT_EQ(shownMessage(), "     Unable to open file.   ");
+    EXPECT_EQ(workingRecord, defaultRecord);
+    console.script({key::enter});
+    runPart([] { runMenu(); });
+    EXPECT_EQ(stackDepth(), 1);
+}
+
+TEST_F(StartFilesTest, TheExecutableNameIsWhatModifyOffers) {
+    setStartFiles(nullptr, "/opt/dos/KQV.EXE");
+    // Save, Modify KQV.EXE: the field starts from the given name.
+    openSave();
+    console.script({key::down, key::enter});
+    run();
+    EXPECT_EQ(std::string(exePath), "/opt/dos/KQV.EXE");
+    EXPECT_EQ(rowText(14, 15, 16), "/opt/dos/KQV.EXE");
+    EXPECT_FALSE(startFilesFit(std::string(200, 'x').c_str(), nullptr));
+    EXPECT_FALSE(startFilesFit(nullptr, std::string(128, 'x').c_str()));
+    EXPECT_TRUE(startFilesFit(std::string(78, 'x').c_str(), std::string(127, 'x').c_str()));
+}
+
+}  // namespace
+}  // namespace kqv::test
