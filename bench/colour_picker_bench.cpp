@@ -8,7 +8,6 @@
 
 #include "core/record/record.h"
 #include "frame_change.h"
-#include "screen/pages/all_settings.h"
 #include "screen/pages/colours_page.h"
 #include "screen/shell/startup.h"
 #include "screen/ui/screen.h"
@@ -33,9 +32,7 @@ void BM_ColourPickerStep(benchmark::State& state) {
     }
     kqv::platform::setConsole(t.console);
     kqv::resetProgramState();
-    kqv::setUpVideo();
-    kqv::adoptRecord(kqv::defaultRecord);
-    kqv::pushWindow(kqv::MainWindow);
+    kqv::startProgram(kqv::defaultRecord);
     kqv::pushWindow(kqv::ColoursWindow);
     // The grid is on the terminal, the box on the class's attribute.
     const auto entry = static_cast<std::uint8_t>(state.range(0));

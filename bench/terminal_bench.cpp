@@ -9,7 +9,6 @@
 
 #include "core/record/record.h"
 #include "frame_change.h"
-#include "screen/pages/all_settings.h"
 #include "screen/shell/startup.h"
 #include "screen/ui/screen.h"
 #include "screen/ui/window.h"
@@ -28,9 +27,7 @@ constexpr const char* termType = "xterm-256color";
 void showMainMenu(PipeTerminal& t) {
     kqv::platform::setConsole(t.console);
     kqv::resetProgramState();
-    kqv::setUpVideo();
-    kqv::adoptRecord(kqv::defaultRecord);
-    kqv::pushWindow(kqv::MainWindow);
+    kqv::startProgram(kqv::defaultRecord);
     kqv::drawItems();
 }
 

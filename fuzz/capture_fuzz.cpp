@@ -131,8 +131,7 @@ void capture(const Bytes& bytes) {
     platform::setOwnPath(ownPath);
     platform::setScanCodes(source);
     resetProgramState();
-    setUpVideo();
-    adoptRecord(defaultRecord);
+    startProgram(defaultRecord);
     const ConfigRecord before = workingRecord;
     const auto screen = video;
     try {

@@ -273,11 +273,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     resetProgramState();
     bool exited = false;
     try {
-        findOwnDirectory(exePath);
-        appendString(exePath, exeName);
-        setUpVideo();
-        adoptRecord(hostile);
-        pushWindow(MainWindow);
+        startProgram(hostile);
         runMenu();
         exitProgram();
     } catch (const test::RunEnded& e) {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/keys/command_key_names.h"
+#include "core/record/colour_classes.h"
 
 namespace kqv::cli {
 
@@ -36,24 +37,41 @@ constexpr Entry entries[] = {
     {"Horizontal Register Window", Kind::option, &setting::horizRegs, 0},
     {"Vertical Register Window", Kind::option, &setting::vertRegs, 0},
     {"Online Help", Kind::option, &setting::onlineHelp, 0},
-    {"colour.Normal Text", Kind::colour, nullptr, 0},
-    {"colour.Border", Kind::colour, nullptr, 1},
-    {"colour.Register Group 1", Kind::colour, nullptr, 2},
-    {"colour.Register Group 2", Kind::colour, nullptr, 13},
-    {"colour.Active Breakpoint", Kind::colour, nullptr, 3},
-    {"colour.Disabled Breakpoint", Kind::colour, nullptr, 12},
-    {"colour.CS:IP Bar", Kind::colour, nullptr, 4},
-    {"colour.CS:IP at Active Breakpoint", Kind::colour, nullptr, 5},
-    {"colour.CS:IP at Disabled Breakpoint", Kind::colour, nullptr, 6},
-    {"colour.AsmCursor Inactive", Kind::colour, nullptr, 7},
-    {"colour.AsmCursor Active", Kind::colour, nullptr, 8},
-    {"colour.FL set", Kind::colour, nullptr, 9},
-    {"colour.FL clear", Kind::colour, nullptr, 10},
-    {"colour.Help Topic Link", Kind::colour, nullptr, 11},
+    {"colour.Normal Text", Kind::colour, nullptr, colourClass::normalText},
+    {"colour.Border", Kind::colour, nullptr, colourClass::border},
+    {"colour.Register Group 1", Kind::colour, nullptr, colourClass::registerGroup1},
+    {"colour.Register Group 2", Kind::colour, nullptr, colourClass::registerGroup2},
+    {"colour.Active Breakpoint", Kind::colour, nullptr, colourClass::activeBreakpoint},
+    {"colour.Disabled Breakpoint", Kind::colour, nullptr, colourClass::disabledBreakpoint},
+    {"colour.CS:IP Bar", Kind::colour, nullptr, colourClass::csIpBar},
+    {"colour.CS:IP at Active Breakpoint", Kind::colour, nullptr, colourClass::csIpAtActive},
+    {"colour.CS:IP at Disabled Breakpoint", Kind::colour, nullptr, colourClass::csIpAtDisabled},
+    {"colour.AsmCursor Inactive", Kind::colour, nullptr, colourClass::asmCursorInactive},
+    {"colour.AsmCursor Active", Kind::colour, nullptr, colourClass::asmCursorActive},
+    {"colour.FL set", Kind::colour, nullptr, colourClass::flagSet},
+    {"colour.FL clear", Kind::colour, nullptr, colourClass::flagClear},
+    {"colour.Help Topic Link", Kind::colour, nullptr, colourClass::helpTopicLink},
     {"Key Definitions", Kind::keySet, &setting::keySet, 0},
     {"Break key", Kind::breakKey, nullptr, 0},
     {"Break key bytes", Kind::breakKeyBytes, nullptr, 0},
 };
+
+// Each colour byte of the record is named exactly once.
+constexpr bool coloursNamedOnce() {
+    std::array<bool, rec::colourCount> named{};
+    std::size_t count = 0;
+    for (const Entry& e : entries) {
+        if (e.kind == Kind::colour) {
+            if (e.index >= rec::colourCount || named[e.index]) {
+                return false;
+            }
+            named[e.index] = true;
+            ++count;
+        }
+    }
+    return count == rec::colourCount;
+}
+static_assert(coloursNamedOnce());
 
 bool isAlnum(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }
 

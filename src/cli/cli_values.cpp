@@ -6,23 +6,16 @@
 #include "core/keys/command_key_names.h"
 #include "core/keys/key_names.h"
 #include "core/record/options.h"
+#include "core/text/hex_digits.h"
 #include "platform/output/cp437.h"
 
 namespace kqv::cli {
 
 namespace {
 
-constexpr std::uint8_t lowestIrqBase = 0x78;
-constexpr std::uint8_t highestIrqBase = 0xE8;
-constexpr std::size_t longestDirectory = 60;
-
-char hexDigit(unsigned v) { return "0123456789ABCDEF"[v & 0xF]; }
-
 std::string hex(unsigned value, int digits) {
     std::string s(static_cast<std::size_t>(digits), '0');
-    for (int i = digits - 1; i >= 0; --i, value >>= 4) {
-        s[static_cast<std::size_t>(i)] = hexDigit(value);
-    }
+    writeHexDigits(static_cast<std::uint16_t>(value), digits, s.data());
     return s;
 }
 
@@ -184,8 +177,8 @@ bool toCp437(std::string_view text, std::string& bytes) {
 
 bool storeDirectory(ConfigRecord& r, std::string_view text, std::string& accepted) {
     std::string bytes;
-    if (!toCp437(text, bytes) || bytes.size() > longestDirectory) {
-        accepted = "up to 60 characters of code page 437";
+    if (!toCp437(text, bytes) || bytes.size() > longestInstallDir) {
+        accepted = "up to " + std::to_string(longestInstallDir) + " characters of code page 437";
         return false;
     }
     // As the Directory window stores it: a backslash appended unless the text

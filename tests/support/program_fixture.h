@@ -44,11 +44,7 @@ protected:
     // defaults, as if it had been loaded before the first key.
     void runWith(const ConfigRecord& r) {
         runPart([&] {
-            findOwnDirectory(exePath);
-            appendString(exePath, exeName);
-            setUpVideo();
-            adoptRecord(r);
-            pushWindow(MainWindow);
+            startProgram(r);
             runMenu();
             exitProgram();
         });

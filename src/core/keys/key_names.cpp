@@ -1,4 +1,5 @@
 #include "core/keys/key_names.h"
+#include "core/text/hex_digits.h"
 
 namespace kqv {
 
@@ -172,8 +173,6 @@ char* appendChars(char* d, const char* s) {
     }
     return d;
 }
-
-char hexDigit(unsigned v) { return "0123456789ABCDEF"[v & 0xF]; }
 
 }  // namespace
 

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "core/record/record.h"
 #include "core/text/fixed_text.h"
 
 namespace kqv {
@@ -19,7 +20,7 @@ constexpr ShiftFlags extended = 0x10;  // a prefixed (E0h/E1h) key is held
 constexpr ShiftFlags shift = 0x20;     // either Shift key is held
 }  // namespace shiftFlag
 
-constexpr std::size_t breakKeyCodeSize = 7;
+using rec::breakKeyCodeSize;
 
 // The break key as stored in the record: shift flags, then either a plain
 // make code followed by zeros or a zero-terminated prefixed sequence.

@@ -33,6 +33,8 @@ constexpr ConfigRecord makeDefaultRecord() {
 constinit const ConfigRecord defaultRecord = makeDefaultRecord();
 ConfigRecord workingRecord{};
 
+void resetWorkingRecord() { workingRecord = ConfigRecord{}; }
+
 std::uint16_t recordChecksum(const ConfigRecord& r) {
     std::uint16_t value = 0;
     for (std::size_t i = rec::version; i < recordSize; ++i) {

@@ -58,8 +58,19 @@ constexpr std::uint16_t flagsAFree = 0xC028;
 constexpr std::uint16_t flagsBFree = 0xFE04;
 }  // namespace rec
 
+// The bases the PIC keeper may move the eight hardware interrupts to.
+constexpr std::uint8_t lowestIrqBase = 0x78;
+constexpr std::uint8_t highestIrqBase = 0xE8;
+
+// The longest directory the user enters. With the backslash appended and
+// the terminator it still fits the installDir field.
+constexpr std::size_t longestInstallDir = 60;
+static_assert(longestInstallDir + 2 <= rec::installDirSize);
+
 extern const ConfigRecord defaultRecord;
 extern ConfigRecord workingRecord;
+// Puts the workingRecord back to all zeroes, as before start-up.
+void resetWorkingRecord();
 
 std::uint16_t recordChecksum(const ConfigRecord& r);
 bool validateRecord(const ConfigRecord& r);

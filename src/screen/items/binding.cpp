@@ -1,3 +1,4 @@
+#include "core/text/hex_digits.h"
 #include "screen/items/binding.h"
 
 #include <cstring>
@@ -23,13 +24,6 @@ void showIrqRange() {
     const std::uint8_t base = workingRecord.byte(rec::picIrqBase);
     writeHexDigits(base, 2, irqRangeText + 5);
     writeHexDigits(static_cast<std::uint8_t>(base + 7), 2, irqRangeText + 8);
-}
-
-void writeHexDigits(std::uint16_t value, int digits, char* place) {
-    for (int i = digits - 1; i >= 0; --i) {
-        place[i] = "0123456789ABCDEF"[value & 0xF];
-        value = static_cast<std::uint16_t>(value >> 4);
-    }
 }
 
 }  // namespace kqv

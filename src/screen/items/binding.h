@@ -18,10 +18,6 @@ extern char irqRangeText[irqRangeLength + 1];
 // Writes the range text's two numbers from picIrqBase.
 void showIrqRange();
 
-// Writes `digits` upper-case hexadecimal digits of value at place, most
-// significant first, without prefix or terminator.
-void writeHexDigits(std::uint16_t value, int digits, char* place);
-
 // Puts the break-key and range texts back to their start-up contents.
 void resetBinding();
 

@@ -28,7 +28,7 @@ char initialDir[longestDir + 1] = {};
 
 constexpr ItemRec initialDirectoryItems[] = {
     {0, 1, 1, 60, "   Enter the path where KQV.EXE is installed (optional)", nullptr, 0},
-    {itemFlag::selectable | itemFlag::autoRun, 1, 3, 60, nullptr, editInstallDir, 0},
+    {itemFlag::selectable | itemFlag::autoRun, 1, 3, longestInstallDir, nullptr, editInstallDir, 0},
     endItem,
 };
 

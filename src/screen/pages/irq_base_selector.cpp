@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "core/record/record.h"
+#include "core/text/hex_digits.h"
 #include "platform/host/vectors.h"
 #include "screen/items/binding.h"
 #include "screen/pages/dialog_texts.h"

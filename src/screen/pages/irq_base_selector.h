@@ -16,9 +16,6 @@ extern std::uint8_t pendingBase;
 // How many of the listed vectors counted as in use at the last display.
 extern std::uint8_t vectorsInUse;
 
-constexpr std::uint8_t lowestIrqBase = 0x78;
-constexpr std::uint8_t highestIrqBase = 0xE8;
-
 // "INT nn  ssss:oooo (Unused)": 26 characters.
 constexpr std::size_t vectorLineLength = 26;
 

@@ -32,6 +32,11 @@ const char* startExe = nullptr;
 
 bool fits(const char* name, std::size_t size) { return name == nullptr || std::strlen(name) < size; }
 
+void resetStartFiles() {
+    startFile = nullptr;
+    startExe = nullptr;
+}
+
 // Loads the file named at start as the Load window would, error box and all.
 void loadStartFile() {
     copyString(startFile, loadNameField);
@@ -93,8 +98,7 @@ void exitProgram() {
 }
 
 void resetProgramState() {
-    startFile = nullptr;
-    startExe = nullptr;
+    resetStartFiles();
     resetScreen();
     resetWindows();
     resetMainMenu();
@@ -102,7 +106,7 @@ void resetProgramState() {
     resetErrorBox();
     resetConfigFiles();
     resetPatch();
-    workingRecord = ConfigRecord{};
+    resetWorkingRecord();
     resetBinding();
     resetScreenPage();
     resetDebuggingPage();
@@ -115,7 +119,7 @@ void resetProgramState() {
     resetBreakKeyCapture();
 }
 
-void runProgram() {
+void startProgram(const ConfigRecord& initial) {
     if (startExe != nullptr) {
         copyString(startExe, exePath);
     } else {
@@ -123,8 +127,12 @@ void runProgram() {
         appendString(exePath, exeName);
     }
     setUpVideo();
-    adoptRecord(defaultRecord);
+    adoptRecord(initial);
     pushWindow(MainWindow);
+}
+
+void runProgram() {
+    startProgram(defaultRecord);
     if (startFile != nullptr) {
         loadStartFile();
     }

@@ -2,6 +2,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "core/record/record.h"
 #include "screen/ui/window.h"
 
 namespace kqv {
@@ -23,7 +24,13 @@ void setStartFiles(const char* file, const char* exe);
 // False when a name is too long for the field that offers it.
 bool startFilesFit(const char* file, const char* exe);
 
-// The whole run: start-up, the main menu loop, the end. Does not return.
+// Start-up up to the main menu's first key: the executable name "Modify
+// KQV.EXE" offers, the video set-up, `initial` adopted as the working record
+// and every setting shown, the main menu pushed.
+void startProgram(const ConfigRecord& initial);
+
+// The whole run: start-up from the default record, the file named at start,
+// the main menu loop, the end. Does not return.
 [[noreturn]] void runProgram();
 
 // Puts every piece of program state back to how it is before start-up.

@@ -23,6 +23,9 @@ struct ItemRec {
     std::uint16_t width = 0;
     AttrText text = nullptr;
     ItemHandler handler = nullptr;
+    // A colour class item: its Palette index. An option's value item: the
+    // position in its table of the option shown. A command key's value
+    // item: its slot. Unused (0) on every other item.
     std::uint16_t extra = 0;
 };
 

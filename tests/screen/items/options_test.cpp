@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/record/options.h"
+#include "core/text/hex_digits.h"
 #include "screen/items/binding.h"
 #include "screen/items/setting_items.h"
 #include "screen/keys/keys_window.h"

@@ -48,8 +48,7 @@ protected:
             scanBytes.script(bytes);
         }
         runPart([] {
-            adoptRecord(startRecord());
-            pushWindow(MainWindow);
+            startProgram(startRecord());
             runMenu();
         });
     }

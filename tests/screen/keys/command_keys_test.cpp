@@ -30,8 +30,7 @@ protected:
         console.script({key::down, key::down, key::down, key::enter});
         console.keys.insert(console.keys.end(), keys.begin(), keys.end());
         runPart([&] {
-            adoptRecord(record);
-            pushWindow(MainWindow);
+            startProgram(record);
             runMenu();
         });
     }

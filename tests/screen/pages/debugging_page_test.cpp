@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/record/record.h"
+#include "core/text/hex_digits.h"
 #include "screen/items/binding.h"
 #include "screen/pages/all_settings.h"
 #include "screen/pages/debugging_page.h"
@@ -38,8 +39,7 @@ protected:
         r.bytes[rec::picIrqBase] = base;
         console.script(keys);
         runPart([&] {
-            adoptRecord(r);
-            pushWindow(MainWindow);
+            startProgram(r);
             openWindow(DebuggingWindow);
         });
     }

@@ -1,10 +1,12 @@
 // The command line names every setting after the label its page shows.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
 #include <string>
 
 #include "cli/cli_settings.h"
+#include "screen/items/setting_items.h"
 #include "screen/keys/command_keys.h"
 #include "screen/keys/keys_window.h"
 #include "screen/pages/colours_page.h"
@@ -52,6 +54,52 @@ TEST_F(SettingNamesTest, EveryPageLabelNamesASettingInPageOrder) {
     EXPECT_EQ(cli::settingName("EGA/VGA Complete Save"), "ega-vga-complete-save");
     EXPECT_EQ(cli::settingName("Toggle Horiz. Regs  "), "toggle-horiz-regs");
     EXPECT_EQ(cli::settingName("CS:IP Bar"), "cs-ip-bar");
+}
+
+// Each name stands for what its window item edits: the same option table,
+// the same colour class, the same command slot.
+TEST_F(SettingNamesTest, EveryNameEditsWhatItsItemEdits) {
+    std::map<std::string, const Setting*> options;
+    for (const WindowRec* w : {&DebuggingWindow, &ScreenWindow}) {
+        for (const ItemRec* item = w->items; item->flags != endOfItems; ++item) {
+            if (const Setting* s = settingOf(item->handler)) {
+                options[cli::settingName(item->text)] = s;
+            }
+        }
+    }
+    std::map<std::string, unsigned> colours;
+    for (const ItemRec* item = ColoursWindow.items; item->flags != endOfItems; ++item) {
+        if (item->handler == editColourClass) {
+            colours["colour." + cli::settingName(item->text)] = item->extra;
+        }
+    }
+    const auto commands = labelNames(CommandKeysWindow, "key.");
+
+    std::size_t optionsSeen = 0;
+    std::size_t coloursSeen = 0;
+    std::size_t commandsSeen = 0;
+    for (const cli::NamedSetting& s : cli::namedSettings()) {
+        switch (s.kind) {
+            case cli::Kind::option:
+                EXPECT_EQ(s.setting, options.at(s.name)) << s.name;
+                ++optionsSeen;
+                break;
+            case cli::Kind::colour:
+                EXPECT_EQ(s.index, colours.at(s.name)) << s.name;
+                ++coloursSeen;
+                break;
+            case cli::Kind::commandKey:
+                ASSERT_LT(s.index, commands.size());
+                EXPECT_EQ(commands[s.index], s.name);
+                ++commandsSeen;
+                break;
+            default:
+                break;
+        }
+    }
+    EXPECT_EQ(optionsSeen, options.size());
+    EXPECT_EQ(coloursSeen, colours.size());
+    EXPECT_EQ(commandsSeen, commands.size());
 }
 
 }  // namespace
