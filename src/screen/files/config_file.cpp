@@ -41,13 +41,6 @@ ItemRec loadItems[std::size(initialLoadItems)];
 ItemRec saveItems[std::size(initialSaveItems)];
 ItemRec saveNameItems[std::size(initialSaveNameItems)];
 
-template <std::size_t N>
-void restoreItems(ItemRec (&items)[N], const ItemRec (&initial)[N]) {
-    for (std::size_t i = 0; i < N; ++i) {
-        items[i] = initial[i];
-    }
-}
-
 }  // namespace
 
 WindowRec LoadWindow{14, 8, 60, 5, loadItems, nullptr};

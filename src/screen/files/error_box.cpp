@@ -10,10 +10,16 @@ namespace {
 
 void closeErrorBox() { popWindow(); }
 
+// The title is as wide as the messages under it, which fill the box.
+constexpr char errorTitle[] = "         !! Error !!        ";
+static_assert(sizeof errorTitle == messageLength + 1);
+constexpr char okText[] = "  Ok  ";
+static_assert(sizeof okText == 7);
+
 constexpr ItemRec initialErrorItems[] = {
-    {0, 1, 1, 10, "         !! Error !!        ", nullptr, 0},
+    {0, 1, 1, 10, errorTitle, nullptr, 0},
     {0, 1, 2, 10, nullptr, nullptr, 0},
-    {itemFlag::selectable, 12, 5, 5, "  Ok  ", closeErrorBox, 0},
+    {itemFlag::selectable, 12, 5, 5, okText, closeErrorBox, 0},
     endItem,
 };
 ItemRec errorItems[std::size(initialErrorItems)];
@@ -29,9 +35,7 @@ void showErrorBox(AttrText message) {
 }
 
 void resetErrorBox() {
-    for (std::size_t i = 0; i < std::size(initialErrorItems); ++i) {
-        errorItems[i] = initialErrorItems[i];
-    }
+    restoreItems(errorItems, initialErrorItems);
     ErrorWindow.current = nullptr;
     setFileMessageSink(showErrorBox);
 }

@@ -42,9 +42,7 @@ void patchExecutable() {
 }
 
 void resetPatch() {
-    for (std::size_t i = 0; i < std::size(initialExeNameItems); ++i) {
-        exeNameItems[i] = initialExeNameItems[i];
-    }
+    restoreItems(exeNameItems, initialExeNameItems);
     ExeNameWindow.current = nullptr;
     std::memset(exePath, 0, sizeof exePath);
     std::memset(exeNameField, 0, sizeof exeNameField);

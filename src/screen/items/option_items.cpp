@@ -29,12 +29,9 @@ std::uint16_t cycleOption(ItemRec& valueItem, OptionTable table) {
 }
 
 void showOption(std::uint16_t value, ItemRec& valueItem, OptionTable table) {
-    std::size_t position = 0;
-    while (table[position].value != optionEnd && table[position].value != value) {
-        ++position;
-    }
-    valueItem.extra = static_cast<std::uint16_t>(position);
-    valueItem.text = table[position].value == optionEnd ? blankLabel(table) : table[position].label;
+    const OptionEntry& entry = findOption(table, value);
+    valueItem.extra = static_cast<std::uint16_t>(&entry - table);
+    valueItem.text = entry.value == optionEnd ? blankLabel(table) : entry.label;
 }
 
 }  // namespace kqv

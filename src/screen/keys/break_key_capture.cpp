@@ -88,7 +88,7 @@ void captureBreakKey() {
 }
 
 void resetBreakKeyCapture() {
-    std::copy(std::begin(initialBreakKeyItems), std::end(initialBreakKeyItems), breakKeyItems);
+    restoreItems(breakKeyItems, initialBreakKeyItems);
     BreakKeyWindow.current = nullptr;
     std::fill(liveShiftText, liveShiftText + keyNameMax, ' ');
     liveShiftText[keyNameMax] = 0;

@@ -58,8 +58,7 @@ void cycleKeyDefinitions() {
 
 void customiseKeys() {
     if (slotKey(0) == 0) {
-        const bool setB = (settingValue(setting::keySet) & keySetValue::setB) != 0;
-        const CommandKeySet& builtIn = setB ? keySetB : keySetA;
+        const CommandKeySet& builtIn = builtInKeySet(settingValue(setting::keySet));
         for (std::size_t slot = 0; slot < commandCount; ++slot) {
             workingRecord.setWord(slotOffset(slot), builtIn[slot]);
         }
@@ -111,7 +110,7 @@ bool nameCommandKey(KeyCode code, ItemRec& valueItem) {
 }
 
 void resetCommandKeys() {
-    std::copy(initialCommandItems.begin(), initialCommandItems.end(), commandItems);
+    restoreItems(commandItems, initialCommandItems);
     CommandKeysWindow.current = nullptr;
 }
 

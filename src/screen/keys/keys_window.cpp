@@ -33,7 +33,7 @@ WindowRec KeysWindow{14, 4, 56, 4, keysItems, nullptr};
 ItemRec& keyDefinitionsValueItem() { return keysItems[1]; }
 
 void resetKeysWindow() {
-    std::copy(std::begin(initialKeysItems), std::end(initialKeysItems), keysItems);
+    restoreItems(keysItems, initialKeysItems);
     KeysWindow.current = nullptr;
 }
 

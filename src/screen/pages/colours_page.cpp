@@ -138,7 +138,7 @@ void pickColour(std::uint8_t entry) {
 }
 
 void resetColoursPage() {
-    std::copy(std::begin(initialColoursItems), std::end(initialColoursItems), coloursItems);
+    restoreItems(coloursItems, initialColoursItems);
     ColoursWindow.current = nullptr;
 }
 

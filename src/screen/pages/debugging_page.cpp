@@ -37,7 +37,7 @@ ItemRec debuggingItems[std::size(initialDebuggingItems)];
 WindowRec DebuggingWindow{14, 1, 39, 8, debuggingItems, nullptr};
 
 void resetDebuggingPage() {
-    std::copy(std::begin(initialDebuggingItems), std::end(initialDebuggingItems), debuggingItems);
+    restoreItems(debuggingItems, initialDebuggingItems);
     DebuggingWindow.current = nullptr;
 }
 

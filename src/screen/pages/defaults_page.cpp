@@ -21,8 +21,8 @@ void keepRecord() { popWindow(); }
 constexpr ItemRec initialDefaultsItems[] = {
     {0, 1, 1, 35, " This will reset all default values", nullptr, 0},
     {0, 1, 2, 35, "      Do you wish to continue?", nullptr, 0},
-    {itemFlag::selectable, 14, 3, 9, yesText, restoreDefaults, 0},
-    {itemFlag::selectable, 14, 4, 9, noText, keepRecord, 0},
+    {itemFlag::selectable, 14, 3, answerWidth, yesText, restoreDefaults, 0},
+    {itemFlag::selectable, 14, 4, answerWidth, noText, keepRecord, 0},
     endItem,
 };
 
@@ -33,7 +33,7 @@ ItemRec defaultsItems[std::size(initialDefaultsItems)];
 WindowRec DefaultsWindow{14, 7, 36, 5, defaultsItems, nullptr};
 
 void resetDefaultsPage() {
-    std::copy(std::begin(initialDefaultsItems), std::end(initialDefaultsItems), defaultsItems);
+    restoreItems(defaultsItems, initialDefaultsItems);
     DefaultsWindow.current = nullptr;
 }
 

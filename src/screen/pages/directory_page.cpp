@@ -94,7 +94,7 @@ void editInstallDir() {
 }
 
 void resetDirectoryPage() {
-    std::copy(std::begin(initialDirectoryItems), std::end(initialDirectoryItems), directoryItems);
+    restoreItems(directoryItems, initialDirectoryItems);
     directoryField().text = installDir();
     DirectoryWindow.current = nullptr;
     std::memset(shownDir, 0, sizeof shownDir);

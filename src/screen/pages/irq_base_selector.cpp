@@ -57,8 +57,8 @@ void noHandler() { popWindow(); }
 constexpr ItemRec initialWarningItems[] = {
     {0, 1, 1, 34, "Some vectors maybe used elsewhere.", nullptr, 0},
     {0, 1, 2, 34, " Do you still want to use these?", nullptr, 0},
-    {itemFlag::selectable, 14, 3, 9, yesText, yesHandler, 0},
-    {itemFlag::selectable, 14, 4, 9, noText, noHandler, 0},
+    {itemFlag::selectable, 14, 3, answerWidth, yesText, yesHandler, 0},
+    {itemFlag::selectable, 14, 4, answerWidth, noText, noHandler, 0},
     endItem,
 };
 
@@ -155,8 +155,8 @@ void selectIrqBase() {
 }
 
 void resetIrqBaseSelector() {
-    std::copy(std::begin(initialIrqBaseItems), std::end(initialIrqBaseItems), irqBaseItems);
-    std::copy(std::begin(initialWarningItems), std::end(initialWarningItems), warningItems);
+    restoreItems(irqBaseItems, initialIrqBaseItems);
+    restoreItems(warningItems, initialWarningItems);
     IrqBaseWindow.current = nullptr;
     VectorWarningWindow.current = nullptr;
     std::memcpy(baseText, "xx", sizeof baseText);

@@ -48,7 +48,7 @@ ItemRec screenItems[std::size(initialScreenItems)];
 WindowRec ScreenWindow{14, 2, 37, 15, screenItems, nullptr};
 
 void resetScreenPage() {
-    std::copy(std::begin(initialScreenItems), std::end(initialScreenItems), screenItems);
+    restoreItems(screenItems, initialScreenItems);
     ScreenWindow.current = nullptr;
 }
 

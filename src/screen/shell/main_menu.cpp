@@ -48,9 +48,7 @@ WindowRec MainWindow{0, 0, 12, 11, mainItems, nullptr};
 ItemRec& coloursMenuItem() { return mainItems[2]; }
 
 void resetMainMenu() {
-    for (std::size_t i = 0; i < mainItemCount; ++i) {
-        mainItems[i] = initialMainItems[i];
-    }
+    restoreItems(mainItems, initialMainItems);
     MainWindow.current = nullptr;
 }
 

@@ -1,5 +1,9 @@
 #pragma once
+#include <algorithm>
+#include <array>
+#include <cstddef>
 #include <cstdint>
+#include <iterator>
 
 #include "screen/ui/screen.h"
 
@@ -31,6 +35,17 @@ struct ItemRec {
 
 // The list end: an item whose flags word is endOfItems.
 constexpr ItemRec endItem{endOfItems, 0, 0, 0, nullptr, nullptr, 0};
+
+// Puts a window's items back to their start-up contents: every window that
+// changes its items at run time keeps the initial ones to reset from.
+template <std::size_t N>
+constexpr void restoreItems(ItemRec (&items)[N], const ItemRec (&initial)[N]) {
+    std::copy(std::begin(initial), std::end(initial), items);
+}
+template <std::size_t N>
+constexpr void restoreItems(ItemRec (&items)[N], const std::array<ItemRec, N>& initial) {
+    std::copy(initial.begin(), initial.end(), items);
+}
 
 struct WindowRec {
     std::uint16_t col = 0;
