@@ -74,13 +74,9 @@ struct Context {
         std::fprintf(err, "kqvcfg: %.*s: %s\n", static_cast<int>(file.size()), file.data(), what.c_str());
         return statusRefused;
     }
-    // The message of a file operation that failed.
-    int refuseFile(std::string_view file) const {
-        if (!fileMessage.empty()) {
-            return refuse(file, fileMessage);
-        }
-        return refuse(file, recordFound ? "the record block is incomplete" : "no configuration record found");
-    }
+    // The message of a file operation that failed: the file routines name
+    // the cause of every failure.
+    int refuseFile(std::string_view file) const { return refuse(file, fileMessage); }
 };
 
 bool load(const char* name, ConfigRecord& record, bool& isConfig) {
@@ -373,6 +369,7 @@ int runCommandLine(int argc, const char* const* argv, std::FILE* out, std::FILE*
         return statusDone;
     }
     setFileMessageSink(keepMessage);
+    setFileFailureSink(keepMessage);
     const std::vector<std::string_view> rest(args.begin() + 1, args.end());
     if (command == "show") {
         return show(c, rest);

@@ -278,6 +278,8 @@ bool TerminalConsole::open(std::FILE* in, std::FILE* out, const char* term, bool
     screen_ = newterm(term, out, in);
     if (screen_ == nullptr) {
         std::snprintf(error_, sizeof error_, "cannot use the terminal type '%.60s'", term);
+        terminal_signals::disarm();
+        closeWakePipe();
         return false;
     }
     set_term(screen_);
@@ -417,6 +419,10 @@ void TerminalConsole::close() {
     delscreen(screen_);
     screen_ = nullptr;
     hasShapes_ = false;
+    closeWakePipe();
+}
+
+void TerminalConsole::closeWakePipe() {
     ::close(wakeRead_);
     ::close(wakeWrite_);
     wakeRead_ = wakeWrite_ = -1;

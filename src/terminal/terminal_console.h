@@ -80,6 +80,7 @@ private:
     static constexpr int leastRows = screenRows - 1;
 
     bool checkTerminalType(const char*& term);
+    void closeWakePipe();
     void buildModeStrings();
     bool askKeyboardProtocol(int waitMs);
     void leaveScanCodes(bool settle);

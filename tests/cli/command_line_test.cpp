@@ -11,6 +11,7 @@
 #include "core/record/settings.h"
 #include "support/cli_fixture.h"
 #include "support/exe_builder.h"
+#include "support/faulty_files.h"
 
 namespace kqv::test {
 namespace {
@@ -327,6 +328,36 @@ TEST_F(CliExeTest, RefusedExecutablesStayByteIdentical) {
     std::vector<std::string> left = dir.entries();
     std::sort(left.begin(), left.end());
     EXPECT_EQ(left, (std::vector<std::string>{"KQV.EXE", "a.cfg"})) << "nothing written beside them";
+}
+
+// A failure the full-screen program ends silently still names its cause
+// on the command line.
+TEST_F(CliExeTest, FailedSeeksAndClosesNameTheirCause) {
+    const std::string cfg = writeRecord("a.cfg", defaultRecord);
+    struct Case {
+        bool FaultyFiles::*fault;
+        std::vector<std::string> args;
+        const char* file;
+        const char* message;
+    };
+    const Case cases[] = {
+        {&FaultyFiles::failSeek, {"show", exe}, "KQV.EXE", "Seek Error."},
+        {&FaultyFiles::failSeek, {"apply", cfg, exe}, "KQV.EXE", "Seek Error."},
+        {&FaultyFiles::failClose, {"show", exe}, "KQV.EXE", "Close Error."},
+        {&FaultyFiles::failClose, {"show", cfg}, "a.cfg", "Close Error."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args[0] + " " + c.message);
+        FaultyFiles faulty;
+        faulty.*c.fault = true;
+        platform::setFiles(faulty);
+        const CliResult r = cli(c.args);
+        platform::setFiles(platform::posixFiles());
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.err, "kqvcfg: " + file(c.file) + ": " + c.message + "\n");
+        EXPECT_EQ(faulty.openHandles, 0);
+        EXPECT_EQ(readBytes(exe), original);
+    }
 }
 
 TEST_F(CliExeTest, ReadingAnExecutableNeedsNoWritePermission) {

@@ -17,6 +17,7 @@ void readerStart(platform::FileHandle handle) {
     byteReader.count = 0;
     byteReader.blocksRead = 0;
     byteReader.endReached = false;
+    byteReader.readFailed = false;
 }
 
 bool readerFill() {
@@ -33,7 +34,9 @@ bool readerFill() {
     r.index = 0;
     ++r.blocksRead;
     std::uint16_t got = 0;
-    if (!readSome(r.handle, r.buffer, readerBlockSize, got) || got == 0) {
+    const bool read = readSome(r.handle, r.buffer, readerBlockSize, got);
+    if (!read || got == 0) {
+        r.readFailed = !read;
         r.count = 0;
         r.index = readerEmpty;
         r.endReached = true;

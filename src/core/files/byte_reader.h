@@ -18,6 +18,7 @@ struct ByteReader {
     std::uint16_t count = 0;
     std::uint32_t blocksRead = 0;
     bool endReached = false;
+    bool readFailed = false;  // the end came from a failed read
 };
 
 extern ByteReader byteReader;

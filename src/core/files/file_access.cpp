@@ -12,6 +12,7 @@ static_assert(sizeof modifiedMessage == messageLength + 1);
 namespace {
 
 FileMessageSink messageSink = nullptr;
+FileMessageSink failureSink = nullptr;
 
 platform::Files& host() { return platform::files(); }
 
@@ -22,6 +23,14 @@ void setFileMessageSink(FileMessageSink sink) { messageSink = sink; }
 void reportFileMessage(const char* message) {
     if (messageSink != nullptr) {
         messageSink(message);
+    }
+}
+
+void setFileFailureSink(FileMessageSink sink) { failureSink = sink; }
+
+void reportFileFailure(const char* reason) {
+    if (failureSink != nullptr) {
+        failureSink(reason);
     }
 }
 
@@ -65,7 +74,13 @@ bool writeExact(FileHandle handle, const void* buffer, std::uint16_t count) {
     return true;
 }
 
-bool closeFile(FileHandle handle) { return host().close(handle); }
+bool closeFile(FileHandle handle) {
+    if (!host().close(handle)) {
+        reportFileFailure(closeReason);
+        return false;
+    }
+    return true;
+}
 
 bool readSome(FileHandle handle, void* buffer, std::uint16_t count, std::uint16_t& got) {
     const std::int32_t n = host().read(handle, buffer, count);
@@ -76,7 +91,13 @@ bool readSome(FileHandle handle, void* buffer, std::uint16_t count, std::uint16_
     return true;
 }
 
-bool seekFromStart(FileHandle handle, std::uint32_t offset) { return host().seek(handle, offset); }
+bool seekFromStart(FileHandle handle, std::uint32_t offset) {
+    if (!host().seek(handle, offset)) {
+        reportFileFailure(seekReason);
+        return false;
+    }
+    return true;
+}
 
 bool getFileStamp(FileHandle handle, FileStamp& stamp) {
     if (!host().getStamp(handle, stamp)) {
@@ -100,6 +121,18 @@ bool commitFile(FileHandle handle) {
         return false;
     }
     return true;
+}
+
+OpenFile::~OpenFile() {
+    if (handle_ != platform::noFile) {
+        host().close(handle_);
+    }
+}
+
+bool OpenFile::close() {
+    const FileHandle h = handle_;
+    handle_ = platform::noFile;
+    return closeFile(h);
 }
 
 }  // namespace kqv

@@ -34,6 +34,17 @@ bool checkExecutable(FileHandle handle) {
     return true;
 }
 
+// Why a scan ended before the CRC word: a failed read, a file without the
+// signature, or one that ends inside the block.
+bool scanEnded() {
+    if (byteReader.readFailed) {
+        reportFileFailure(readMessage);
+    } else {
+        reportFileFailure(recordFound ? incompleteRecordReason : noRecordReason);
+    }
+    return false;
+}
+
 }  // namespace
 
 bool scanExecutable(std::uint16_t& crc) {
@@ -43,7 +54,7 @@ bool scanExecutable(std::uint16_t& crc) {
     std::uint8_t byte = 0;
     for (;;) {
         if (!readerNextByte(byte)) {
-            return false;
+            return scanEnded();
         }
         value = crc16Update(value, byte);
         // A byte that breaks a partial match is not tried as a new start.
@@ -59,13 +70,13 @@ bool scanExecutable(std::uint16_t& crc) {
     recordOffset = readerPosition() - rec::signatureSize;
     for (std::size_t i = 0; i < recordTail; ++i) {
         if (!readerNextByte(byte)) {
-            return false;
+            return scanEnded();
         }
     }
     std::uint8_t low = 0;
     std::uint8_t high = 0;
     if (!readerNextByte(low) || !readerNextByte(high)) {
-        return false;
+        return scanEnded();
     }
     storedCrc = static_cast<std::uint16_t>(low | (high << 8));
     while (readerNextByte(byte)) {
@@ -76,15 +87,9 @@ bool scanExecutable(std::uint16_t& crc) {
 }
 
 bool readConfigFile(const char* name, ConfigRecord& record) {
-    FileHandle handle = platform::noFile;
-    if (!openFileForUpdate(name, handle)) {
-        return false;
-    }
-    if (!readExact(handle, record.bytes.data(), recordSize)) {
-        closeFile(handle);
-        return false;
-    }
-    if (!closeFile(handle)) {
+    OpenFile file;
+    if (!openFileForUpdate(name, file.handle()) || !readExact(file.handle(), record.bytes.data(), recordSize) ||
+        !file.close()) {
         return false;
     }
     if (!validateRecord(record)) {
@@ -96,65 +101,48 @@ bool readConfigFile(const char* name, ConfigRecord& record) {
 
 bool writeConfigFile(const char* name, ConfigRecord& record) {
     storeChecksum(record);
-    FileHandle handle = platform::noFile;
-    if (!createFile(name, handle)) {
-        return false;
-    }
+    OpenFile file;
     // The new contents replace the old file only once they are complete
     // and on the disk; closing an uncommitted file leaves the old one.
-    if (!writeExact(handle, record.bytes.data(), recordSize) || !commitFile(handle)) {
-        closeFile(handle);
-        return false;
-    }
-    return closeFile(handle);
+    return createFile(name, file.handle()) && writeExact(file.handle(), record.bytes.data(), recordSize) &&
+           commitFile(file.handle()) && file.close();
 }
 
 bool patchExecutableFile(const char* name, ConfigRecord& record) {
     recordFound = false;
     storeChecksum(record);
-    FileHandle handle = platform::noFile;
-    if (!openFileForUpdate(name, handle)) {
-        return false;
-    }
-    if (!getFileStamp(handle, exeStamp) || !checkExecutable(handle) ||
-        !seekFromStart(handle, recordOffset) || !writeExact(handle, record.bytes.data(), recordSize) ||
-        !setFileStamp(handle, exeStamp)) {
-        closeFile(handle);
-        return false;
-    }
-    return closeFile(handle);
+    OpenFile file;
+    const FileHandle& handle = file.handle();
+    return openFileForUpdate(name, file.handle()) && getFileStamp(handle, exeStamp) && checkExecutable(handle) &&
+           seekFromStart(handle, recordOffset) && writeExact(handle, record.bytes.data(), recordSize) &&
+           setFileStamp(handle, exeStamp) && file.close();
 }
 
 bool readAnyRecord(const char* name, ConfigRecord& record, bool& isConfig) {
     recordFound = false;
     isConfig = false;
-    FileHandle handle = platform::noFile;
-    if (!openFileForRead(name, handle)) {
+    OpenFile file;
+    const FileHandle& handle = file.handle();
+    if (!openFileForRead(name, file.handle())) {
         return false;
     }
     std::uint16_t got = 0;
     if (!readSome(handle, record.bytes.data(), recordSize, got)) {
         reportFileMessage(readMessage);
-        closeFile(handle);
         return false;
     }
     if (got == recordSize && validateRecord(record)) {
         isConfig = true;
-        return closeFile(handle);
+        return file.close();
     }
     // A file that starts with the signature is a configuration file, however
     // damaged; an executable starts with its own header.
     if (got >= rec::signatureSize && std::memcmp(record.bytes.data(), rec::signatureText, rec::signatureSize) == 0) {
         reportFileMessage(invalidCfgMessage);
-        closeFile(handle);
         return false;
     }
-    if (!seekFromStart(handle, 0) || !checkExecutable(handle) || !seekFromStart(handle, recordOffset) ||
-        !readExact(handle, record.bytes.data(), recordSize)) {
-        closeFile(handle);
-        return false;
-    }
-    return closeFile(handle);
+    return seekFromStart(handle, 0) && checkExecutable(handle) && seekFromStart(handle, recordOffset) &&
+           readExact(handle, record.bytes.data(), recordSize) && file.close();
 }
 
 void resetRecordFiles() {
