@@ -116,13 +116,17 @@ bool patchExecutableFile(const char* name, ConfigRecord& record) {
     if (!openFileForUpdate(name, handle)) {
         return false;
     }
+    // The record and the times are flushed to the disk before the file is
+    // closed: a failed flush is a write error, and once it has succeeded the
+    // close has nothing left to lose, so its result is ignored.
     if (!getFileStamp(handle, exeStamp) || !checkExecutable(handle) ||
         !seekFromStart(handle, recordOffset) || !writeExact(handle, record.bytes.data(), recordSize) ||
-        !setFileStamp(handle, exeStamp)) {
+        !setFileStamp(handle, exeStamp) || !commitFile(handle)) {
         closeFile(handle);
         return false;
     }
-    return closeFile(handle);
+    closeFile(handle);
+    return true;
 }
 
 bool readAnyRecord(const char* name, ConfigRecord& record, bool& isConfig) {
