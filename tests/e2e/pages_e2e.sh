@@ -18,7 +18,28 @@ e2e_check "colours: class list over the preview" e2e_wait e2e_screen_has pages "
 e2e_check "colours: preview shown" e2e_wait e2e_row_has pages 21 "Kestrelscope.  Version 1.00"
 e2e_check "colours: Normal Text starts on black" eval '! row21_on_blue'
 e2e_send pages Enter
-e2e_check "colours: picker grid shown" e2e_wait e2e_row_has pages 1 "│    x  x  x  x  x  x  x │"
+e2e_check "colours: picker grid shown" e2e_wait e2e_row_has pages 1 "│ x  x  x  x  x  x  x  x │"
+# The whole grid as drawn: every cell's own "x", the cells whose colour is
+# the same in front and behind included (the terminal has 256 colours), and
+# the box round Normal Text's 07h.
+grid_as_drawn() {
+    local line LC_ALL=C.UTF-8  # columns are characters
+    e2e_screen pages | sed -n '1,18p' | while IFS= read -r line; do
+        echo "${line:0:26}"
+    done
+}
+expected_grid() {
+    local full="│ x  x  x  x  x  x  x  x │" i
+    echo "┌────────────────────────┐"
+    for i in 1 2 3 4 5 6; do echo "$full"; done
+    echo "┌───┐x  x  x  x  x  x  x │"
+    echo "│ x │x  x  x  x  x  x  x │"
+    echo "└───┘x  x  x  x  x  x  x │"
+    for i in 10 11 12 13 14 15 16; do echo "$full"; done
+    echo "└────────────────────────┘"
+}
+e2e_check "colours: the whole grid, its diagonal included" \
+    e2e_wait eval '[ "$(grid_as_drawn)" = "$(expected_grid)" ]'
 e2e_send pages Right
 e2e_check "colours: one Right gives Normal Text a blue background" e2e_wait row21_on_blue
 e2e_send pages Enter
@@ -60,7 +81,10 @@ e2e_wait_main_menu startfile
 e2e_send startfile Enter
 e2e_check "start file: its radix is shown" \
     e2e_wait e2e_screen_has startfile "Default Radix               2"
-e2e_send startfile Escape Escape
+# Two Escs sent together would be Alt+Esc: one, then the other.
+e2e_send startfile Escape
+e2e_wait e2e_screen_lacks startfile "Default Radix"
+e2e_send startfile Escape
 e2e_check_clean_exit startfile
 
 E2E_ARGS=missing.cfg e2e_start nofile
