@@ -6,7 +6,7 @@ namespace kqv::platform {
 
 namespace {
 
-int foregroundCount(ColourDepth d) { return d == ColourDepth::colours8 ? 8 : 16; }
+int foregroundCount(ColourDepth d) { return d == ColourDepth::mono || d == ColourDepth::colours8 ? 8 : 16; }
 
 int backgroundCount(ColourDepth d) { return d == ColourDepth::colours16 || d == ColourDepth::colours16all ? 16 : 8; }
 
