@@ -87,6 +87,41 @@ e2e_wait e2e_screen_lacks startfile "Default Radix"
 e2e_send startfile Escape
 e2e_check_clean_exit startfile
 
+# A stored directory of 64 characters without its zero, as another tool may
+# write it: offered cut to 61 characters, which reach the window's right
+# border (column 75) and nothing beyond it.
+long_dir_cfg() {
+    local out=$1 byte sum=0 v
+    "$KQVCFG" defaults "$out" || return 1
+    printf '%s' ABCDEFGHIJKLMNOPQRSTUVWXYZABCDEFGHIJKLMNOPQRSTUVWXYZABCDEFGHIJKL |
+        dd of="$out" bs=1 seek=42 conv=notrunc status=none
+    for byte in $(od -An -tu1 -v -j8 "$out"); do
+        v=$((sum ^ byte))
+        sum=$(((v >> 2 | v << 14) & 0xFFFF))
+    done
+    printf "\\x$(printf %02x $((sum & 0xFF)))\\x$(printf %02x $((sum >> 8)))" |
+        dd of="$out" bs=1 seek=6 conv=notrunc status=none
+}
+field_row_from_15() {
+    local LC_ALL=C.UTF-8 line  # columns are characters
+    line=$(e2e_row longdir 8)
+    echo "${line:15}"
+}
+mkdir -p "$E2E_DIR/longdir"
+long_dir_cfg "$E2E_DIR/longdir/long.cfg"
+E2E_ARGS=long.cfg e2e_start longdir
+e2e_wait_main_menu longdir
+e2e_select longdir Directory
+e2e_send longdir Enter
+e2e_wait e2e_screen_has longdir "Enter the path where KQV.EXE is installed"
+e2e_check "long directory: 61 characters up to column 75, nothing after" \
+    e2e_wait eval '[ "$(field_row_from_15)" = "ABCDEFGHIJKLMNOPQRSTUVWXYZABCDEFGHIJKLMNOPQRSTUVWXYZABCDEFGHI░░░░" ]'
+e2e_send longdir Escape
+e2e_wait e2e_screen_lacks longdir "Enter the path where"
+e2e_send longdir Escape
+e2e_check_clean_exit longdir
+[ "$E2E_FAILED" = 0 ] || e2e_dump longdir
+
 E2E_ARGS=missing.cfg e2e_start nofile
 e2e_check "missing start file: the error box" e2e_wait e2e_screen_has nofile "Unable to open file."
 e2e_send nofile Enter
