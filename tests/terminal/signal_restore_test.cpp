@@ -145,6 +145,9 @@ TEST(SignalRestoreTest, EndedInAKittyCaptureBothModesArePopped) {
     const auto leftScreen = end.find(CSI "?1049l");
     ASSERT_NE(leftScreen, std::string::npos) << end;
     EXPECT_LT(end.rfind(CSI "<u"), leftScreen);
+    // The keypad and Alt modes of the start are given back too.
+    EXPECT_NE(end.find(CSI "?1l\x1b>"), std::string::npos) << end;
+    EXPECT_NE(end.find(CSI "?1036r"), std::string::npos) << end;
     expectSameModes(e.after, e.before);
 }
 
