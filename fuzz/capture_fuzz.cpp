@@ -7,8 +7,8 @@
 // (a plain make code then zeros, or a known zero-terminated sequence) and
 // names the same key when read back; the screen is as before the capture;
 // the filter passes every byte of a stream without Pause as it is; a
-// synthesised stroke is decoded as its key with its modifiers, all released
-// at the end.
+// synthesised stroke (of a key code, or of a keypad key) is decoded as its
+// key with its modifiers, all released at the end.
 #include <algorithm>
 #include <cstring>
 
@@ -91,13 +91,15 @@ void filterBytes(const Bytes& bytes) {
 
 // A key code's PC stroke, fed to the decoder: the key is seen with its
 // modifiers while held, and nothing is held at the end.
-void synthesised(KeyCode key, std::uint8_t held) {
+// A key from the keypad is the keypad's own stroke, whatever its code.
+void synthesised(KeyCode key, std::uint8_t held, platform::keys::PadKey pad) {
     platform::ScanScript script;
-    if (!platform::synthesiseKey(key, script, held)) {
+    if (!platform::synthesiseKey(key, script, held, pad)) {
         FUZZ_CHECK(script.count == 0);
         return;
     }
-    const platform::PcStroke stroke = platform::pcStrokeOf(key);
+    const platform::PcStroke stroke =
+        pad.make != 0 ? platform::PcStroke{pad.make, pad.grey, 0} : platform::pcStrokeOf(key);
     const std::uint8_t mods = stroke.mods | held;
     ShiftFlags wanted = 0;
     wanted |= (mods & platform::PcStroke::ctrl) != 0 ? shiftFlag::ctrl : 0;
@@ -178,11 +180,18 @@ void capture(const Bytes& bytes) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     kqv::fuzz::Input in(data, size);
     const KeyCode key = in.word();
-    const std::uint8_t held = in.byte() & 7;
+    const std::uint8_t heldAndPad = in.byte();
+    const std::uint8_t held = heldAndPad & 7;
+    // The byte's other bits pick a keypad key, or none.
+    constexpr char padFinals[] = "jkmnoMpqrstuvwxyE";
+    const std::size_t padIndex = heldAndPad >> 3;
+    const platform::keys::PadKey pad = padIndex < sizeof padFinals - 1
+                                           ? platform::keys::keypadScan(static_cast<std::uint8_t>(padFinals[padIndex]))
+                                           : platform::keys::PadKey{};
     const Bytes bytes = in.rest();
     decodeBytes(bytes);
     filterBytes(bytes);
-    synthesised(key, held);
+    synthesised(key, held, pad);
     capture(bytes);
     return 0;
 }

@@ -3,7 +3,8 @@
 // (the decoder's forms and the kitty protocol's CSI u among them), and more
 // bytes. Checked: a key comes only with the byte that finishes its sequence
 // and never as 0; after a wait or a reset the decoder is as new; every code
-// page 437 character typed as UTF-8 comes back as itself; kitty events come
+// page 437 character typed as UTF-8 comes back as itself; a key from the
+// keypad is told as one of the PC keypad's keys; kitty events come
 // out as set-1 bytes only once complete, and a release as the press's breaks
 // (Pause, sent whole on the press, neither repeats nor has a release).
 #include <algorithm>
@@ -30,6 +31,11 @@ std::vector<Step> drain(KeyDecoder& d) {
     while (d.hasKey()) {
         const KeyCode k = d.takeKey();
         FUZZ_CHECK(k != 0);
+        // A keypad key is one of the PC keypad's: * and the block 47h-53h
+        // plain, / and Enter with the E0h prefix.
+        const keys::PadKey pad = d.takenPad();
+        FUZZ_CHECK(pad.make == 0 || (pad.grey ? pad.make == 0x35 || pad.make == 0x1C
+                                              : pad.make == 0x37 || (pad.make >= 0x47 && pad.make <= 0x53)));
         out.push_back({k, d.takenMods()});
     }
     return out;

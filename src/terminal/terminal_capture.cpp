@@ -109,7 +109,8 @@ bool TerminalConsole::scanByteReady(std::uint8_t& byte) {
             while (scriptAt_ >= script_.count && decoder_.hasKey()) {
                 scriptAt_ = 0;
                 const KeyCode k = decoder_.takeKey();
-                synthesiseKey(k, script_, decoder_.takenMods());  // a key without a PC stroke gives no bytes
+                // A key without a PC stroke gives no bytes.
+                synthesiseKey(k, script_, decoder_.takenMods(), decoder_.takenPad());
             }
             if (scriptAt_ < script_.count) {
                 byte = script_.bytes[scriptAt_++];

@@ -140,6 +140,37 @@ TEST_F(CliTest, SetChangesEveryKindOfSettingAndKeepsOtherBits) {
     EXPECT_EQ(valueOf(lines, "directory"), "C:\\DEBUG\\");
 }
 
+// Each value given after an earlier one: the ends of the accepted ranges,
+// and a shorter value over a longer one replacing it whole.
+TEST_F(CliTest, SetAcceptsRangeEndsAndReplacesWholeValues) {
+    struct Accepted {
+        std::vector<std::string> before;  // an earlier set, if any
+        std::string assignment;
+        std::string name;
+        std::string shown;
+    };
+    const std::vector<Accepted> cases = {
+        {{}, "pic-keeper-irq-base=78", "pic-keeper-irq-base", "78"},
+        {{}, "pic-keeper-irq-base=E8", "pic-keeper-irq-base", "E8"},
+        {{}, "colour.border=FF", "colour.border", "FF"},
+        {{"directory=D:\\LONGER\\PATH"}, "directory=D:", "directory", "D:\\"},
+        {{"directory=D:\\LONGER\\PATH"}, "directory=", "directory", ""},
+        {{"break-key-bytes=10 E1 1D 45 E1 9D C5 00"}, "break-key-bytes=01 46", "break-key-bytes",
+         "01 46 00 00 00 00 00 00"},
+    };
+    for (const Accepted& c : cases) {
+        SCOPED_TRACE(c.assignment);
+        const std::string cfg = writeRecord("a.cfg", defaultRecord);
+        for (const std::string& earlier : c.before) {
+            ASSERT_EQ(cli({"set", cfg, earlier}).status, 0);
+        }
+        const CliResult r = cli({"set", cfg, c.assignment});
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(valueOf(showLines(cfg), c.name), c.shown);
+        EXPECT_TRUE(validateRecord(readRecord(cfg)));
+    }
+}
+
 TEST_F(CliTest, KeysWithoutAGivenKeySetMakeItCustom) {
     const std::string cfg = writeRecord("a.cfg", defaultRecord);
     ASSERT_EQ(cli({"set", cfg, "key.origin=Ctrl-A"}).status, 0);

@@ -165,7 +165,7 @@ e2e_send s80x24 Enter
 e2e_wait e2e_screen_has s80x24 "Enter the name of the CFG file to save:"
 e2e_send s80x24 Enter
 e2e_check "80x24: windows close after saving" e2e_wait e2e_screen_lacks s80x24 " Save .CFG file "
-e2e_check "80x24: KQV.CFG saved" [ "$(stat -c %s "$E2E_DIR/s80x24/KQV.CFG" 2>/dev/null)" = 158 ]
+e2e_check "80x24: KQV.CFG saved" e2e_wait eval '[ "$(stat -c %s "$E2E_DIR/s80x24/KQV.CFG" 2>/dev/null)" = 158 ]'
 e2e_tmux resize-window -t s80x24 -x 80 -y 25
 e2e_check "80x24: title row shown once there is room" e2e_wait_main_menu s80x24
 e2e_tmux resize-window -t s80x24 -x 80 -y 24

@@ -43,7 +43,7 @@ TEST(TerminalConsoleTest, DepthFollowsTheTerminalType) {
         const char* term;
         platform::ColourDepth depth;
     };
-    for (const Case& c : {Case{"xterm-256color", platform::ColourDepth::colours16},
+    for (const Case& c : {Case{"xterm-256color", platform::ColourDepth::colours16all},
                           Case{"xterm", platform::ColourDepth::colours8},
                           Case{"linux", platform::ColourDepth::colours8},
                           Case{"vt100", platform::ColourDepth::mono}}) {
@@ -228,7 +228,7 @@ TEST(TerminalConsoleTest, TerminalTypeWithoutEntryFallsBackToXterm256) {
     ASSERT_TRUE(t.open("kqv-no-such-terminal"));
     EXPECT_STREQ(t.console.note(),
                  "kqvcfg: no terminfo entry for TERM 'kqv-no-such-terminal'; used xterm-256color");
-    EXPECT_EQ(t.console.depth(), platform::ColourDepth::colours16);
+    EXPECT_EQ(t.console.depth(), platform::ColourDepth::colours16all);
     Frame f = blankFrame();
     t.console.present(f.data(), hidden);
     EXPECT_TRUE(contains(t.drain(), "\x1b[?1049h"));

@@ -113,9 +113,16 @@ bool patchExecutableFile(const char* name, ConfigRecord& record) {
     storeChecksum(record);
     OpenFile file;
     const FileHandle& handle = file.handle();
-    return openFileForUpdate(name, file.handle()) && getFileStamp(handle, exeStamp) && checkExecutable(handle) &&
-           seekFromStart(handle, recordOffset) && writeExact(handle, record.bytes.data(), recordSize) &&
-           setFileStamp(handle, exeStamp) && file.close();
+    // The record and the times are flushed to the disk before the file is
+    // closed: a failed flush is a write error, and once it has succeeded the
+    // close has nothing left to lose, so its result is ignored.
+    if (!openFileForUpdate(name, file.handle()) || !getFileStamp(handle, exeStamp) || !checkExecutable(handle) ||
+        !seekFromStart(handle, recordOffset) || !writeExact(handle, record.bytes.data(), recordSize) ||
+        !setFileStamp(handle, exeStamp) || !commitFile(handle)) {
+        return false;
+    }
+    file.close();
+    return true;
 }
 
 bool readAnyRecord(const char* name, ConfigRecord& record, bool& isConfig) {

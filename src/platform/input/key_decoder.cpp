@@ -13,6 +13,11 @@ namespace {
 
 bool isFinal(std::uint8_t b) { return b >= 0x40 && b <= 0x7E; }
 
+std::uint8_t heldOf(const Mods& m) {
+    return static_cast<std::uint8_t>((m.shift ? KeyDecoder::heldShift : 0) | (m.ctrl ? KeyDecoder::heldCtrl : 0) |
+                                     (m.alt ? KeyDecoder::heldAlt : 0));
+}
+
 }  // namespace
 
 TerminalFlavour flavourOf(const char* term) {
@@ -32,23 +37,37 @@ void KeyDecoder::emit(KeyCode k) {
     if (k == 0 || count_ == queueSize) {
         return;
     }
-    queue_[(head_ + count_) % queueSize] = k;
-    mods_[(head_ + count_) % queueSize] = emitMods_;
+    const int at = (head_ + count_) % queueSize;
+    queue_[at] = k;
+    mods_[at] = emitMods_;
+    pads_[at] = emitPad_;
     ++count_;
 }
 
-void KeyDecoder::emitNamed(Named k, const Mods& m) {
-    emitMods_ = static_cast<std::uint8_t>((m.shift ? heldShift : 0) | (m.ctrl ? heldCtrl : 0) | (m.alt ? heldAlt : 0));
+void KeyDecoder::emitNamed(Named k, const Mods& m, PadKey pad) {
+    emitMods_ = heldOf(m);
+    emitPad_ = pad;
     emit(namedKey(k, m));
     emitMods_ = 0;
+    emitPad_ = {};
+}
+
+void KeyDecoder::emitKeypad(std::uint8_t final, const Mods& m) {
+    emitMods_ = heldOf(m);
+    emitPad_ = keypadScan(final);
+    emit(keypadKey(final, m));
+    emitMods_ = 0;
+    emitPad_ = {};
 }
 
 KeyCode KeyDecoder::takeKey() {
     takenMods_ = 0;
+    takenPad_ = {};
     if (count_ == 0) {
         return 0;
     }
     takenMods_ = mods_[head_];
+    takenPad_ = pads_[head_];
     const KeyCode k = queue_[head_];
     head_ = (head_ + 1) % queueSize;
     --count_;
@@ -64,7 +83,7 @@ void KeyDecoder::reset() {
 // A character typed with Alt: the ESC-prefixed form and the meta bit.
 void KeyDecoder::emitAlt(std::uint8_t c) {
     switch (c) {
-        case escByte: emit(scan(0x01)); return;
+        case escByte: emit(altEsc); return;
         case 0x7F: case 0x08: emit(scan(0x0E)); return;
         case 0x0D: emit(scan(0x1C)); return;
         // The Linux console sends ESC Tab for Shift+Tab, and so for Alt+Tab.
@@ -89,14 +108,7 @@ void KeyDecoder::feed(std::uint8_t byte) {
                 odd_ = false;
                 len_ = 0;
             } else if (byte == escByte) {
-                // Two Escs in a row are two Esc keys, however close together:
-                // only rxvt sends Alt with a sequence as ESC ESC [ ...; the
-                // others send modifier parameters.
-                if (flavour_ == TerminalFlavour::rxvt) {
-                    state_ = State::escEsc;
-                } else {
-                    emit(key::esc);
-                }
+                state_ = State::escEsc;
             } else if (byte >= 0x80) {
                 startUtf8(byte, true);
             } else {
@@ -105,16 +117,23 @@ void KeyDecoder::feed(std::uint8_t byte) {
             }
             return;
         case State::escEsc:
+            // Alt+Esc is ESC ESC where Alt is sent as an Esc prefix. rxvt
+            // also sends Alt with a sequence as ESC ESC [ ...; elsewhere
+            // ESC ESC [ is the Esc key with the sequence after it.
             if (byte == '[' || byte == 'O') {
-                state_ = byte == '[' ? State::csi : State::ss3;
-                alt_ = true;
-                odd_ = false;
-                len_ = 0;
+                if (flavour_ == TerminalFlavour::rxvt) {
+                    state_ = byte == '[' ? State::csi : State::ss3;
+                    alt_ = true;
+                    odd_ = false;
+                    len_ = 0;
+                } else {
+                    emit(key::esc);
+                    state_ = State::esc;
+                    feed(byte);
+                }
             } else {
-                // Not Alt with a sequence: the first Esc was the Esc key,
-                // and the second starts afresh.
-                emit(key::esc);
-                state_ = State::esc;
+                emit(altEsc);
+                state_ = State::ground;
                 feed(byte);
             }
             return;
@@ -276,9 +295,7 @@ void KeyDecoder::waitExpired() {
             emit(key::esc);
             break;
         case State::escEsc:
-            // Two Escs that came together are two Esc keys.
-            emit(key::esc);
-            emit(key::esc);
+            emit(altEsc);
             break;
         case State::csi:
         case State::ss3:

@@ -58,6 +58,10 @@ public:
     static constexpr std::uint8_t heldShift = 1, heldCtrl = 2, heldAlt = 4;
     std::uint8_t takenMods() const { return takenMods_; }
 
+    // The keypad key behind the key last taken (make 0 for any other key):
+    // the keypad's characters are also typed elsewhere on the keyboard.
+    keys::PadKey takenPad() const { return takenPad_; }
+
     // Forgets held bytes and queued keys.
     void reset();
 
@@ -82,7 +86,8 @@ private:
     void tildeKey(int number, int mod);
     void otherKey(int c, int mod);
     void emit(KeyCode k);
-    void emitNamed(keys::Named k, const keys::Mods& m);
+    void emitNamed(keys::Named k, const keys::Mods& m, keys::PadKey pad = {});
+    void emitKeypad(std::uint8_t final, const keys::Mods& m);
     void emitAlt(std::uint8_t c);
 
     TerminalFlavour flavour_;
@@ -102,8 +107,11 @@ private:
 
     KeyCode queue_[queueSize] = {};
     std::uint8_t mods_[queueSize] = {};
+    keys::PadKey pads_[queueSize] = {};
     std::uint8_t emitMods_ = 0;
+    keys::PadKey emitPad_;
     std::uint8_t takenMods_ = 0;
+    keys::PadKey takenPad_;
     int head_ = 0;
     int count_ = 0;
 };

@@ -94,7 +94,10 @@ void KeyDecoder::finishCsi(std::uint8_t final) {
         }
         return;
     }
-    letterKey(final);
+    if (!letterKey(final) && paramCount_ == 2 && params_[0] == 1) {
+        // The keypad with a modifier, as some terminals send it: CSI 1 ; m j
+        emitKeypad(final, modsOf(params_[1], alt_));
+    }
 }
 
 void KeyDecoder::finishSs3(std::uint8_t final) {
@@ -117,7 +120,7 @@ void KeyDecoder::finishSs3(std::uint8_t final) {
     if (!letterModifier(mod)) {
         return;
     }
-    emit(keypadKey(final, modsOf(mod, alt_)));
+    emitKeypad(final, modsOf(mod, alt_));
 }
 
 // The modifier of a key sent as CSI/SS3 [1;m] letter, or m letter.
@@ -151,7 +154,7 @@ bool KeyDecoder::letterKey(std::uint8_t final) {
     }
     int mod = 1;
     if (letterModifier(mod)) {
-        emitNamed(k, modsOf(mod, alt_));
+        emitNamed(k, modsOf(mod, alt_), k == begin ? keypadScan('E') : PadKey{});
     }
     return true;
 }
@@ -196,7 +199,7 @@ void KeyDecoder::otherKey(int c, int mod) {
     switch (c) {
         case 0x09: emit(m.alt ? scan(0xA5) : m.ctrl ? scan(0x94) : m.shift ? scan(0x0F) : KeyCode{0x09}); return;
         case 0x0D: emit(m.alt ? scan(0x1C) : m.ctrl ? KeyCode{0x0A} : KeyCode{0x0D}); return;
-        case escByte: emit(m.alt ? scan(0x01) : key::esc); return;
+        case escByte: emit(m.alt ? altEsc : key::esc); return;
         case 0x08: case 0x7F: emit(m.alt ? scan(0x0E) : m.ctrl ? KeyCode{0x7F} : key::backspace); return;
         default: break;
     }
@@ -220,10 +223,11 @@ void KeyDecoder::otherKey(int c, int mod) {
     if (c >= kittyKeypad && c <= kittyKeypadEnd) {
         const int i = c - kittyKeypad;
         if (i < 18) {
-            emit(keypadKey(static_cast<std::uint8_t>("pqrstuvwxynojmkMXl"[i]), m));
+            emitKeypad(static_cast<std::uint8_t>("pqrstuvwxynojmkMXl"[i]), m);
         } else {
             constexpr Named pad[] = {left, right, up, down, pgUp, pgDn, home, end, ins, del, begin};
-            emitNamed(pad[i - 18], m);
+            constexpr std::uint8_t finals[] = {'t', 'v', 'x', 'r', 'y', 's', 'w', 'q', 'p', 'n', 'E'};
+            emitNamed(pad[i - 18], m, keypadScan(finals[i - 18]));
         }
         return;
     }

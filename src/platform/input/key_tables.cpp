@@ -96,18 +96,44 @@ KeyCode keypadKey(std::uint8_t final, const Mods& m) {
             return m.alt ? p.alt : m.ctrl ? p.ctrl : p.plain;
         }
     }
-    // The other keypad characters: l ',', n '.', p-y digits, X '='.
+    // The digits and the point share their keys with the cursor block: with
+    // Ctrl they give its codes (Ctrl+K5 among them); with Alt the PC takes
+    // the digits as a character code being entered, so no key.
+    if ((final >= 'p' && final <= 'y') || final == 'n') {
+        constexpr Named under[] = {ins, end, down, pgDn, left, begin, right, home, up, pgUp};
+        if (m.alt) {
+            return 0;
+        }
+        if (m.ctrl) {
+            return namedKey(final == 'n' ? del : under[final - 'p'], m);
+        }
+        return final == 'n' ? KeyCode{'.'} : static_cast<KeyCode>('0' + (final - 'p'));
+    }
+    // The keys a PC keypad lacks: l ',', X '='.
     if (m.alt || m.ctrl) {
         return 0;
     }
-    if (final >= 'p' && final <= 'y') {
-        return static_cast<KeyCode>('0' + (final - 'p'));
-    }
     switch (final) {
         case 'l': return ',';
-        case 'n': return '.';
         case 'X': return '=';
         default: return 0;
+    }
+}
+
+PadKey keypadScan(std::uint8_t final) {
+    if (final >= 'p' && final <= 'y') {
+        constexpr std::uint8_t digits[] = {0x52, 0x4F, 0x50, 0x51, 0x4B, 0x4C, 0x4D, 0x47, 0x48, 0x49};
+        return {digits[final - 'p'], false};
+    }
+    switch (final) {
+        case 'j': return {0x37, false};
+        case 'k': return {0x4E, false};
+        case 'm': return {0x4A, false};
+        case 'n': return {0x53, false};
+        case 'E': return {0x4C, false};
+        case 'o': return {0x35, true};
+        case 'M': return {0x1C, true};
+        default: return {};
     }
 }
 

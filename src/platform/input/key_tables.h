@@ -11,6 +11,8 @@ constexpr std::uint8_t escByte = 0x1B;
 
 constexpr KeyCode scan(int s) { return static_cast<KeyCode>(s << 8); }
 
+constexpr KeyCode altEsc = scan(0x01);
+
 // Keys sent as sequences.
 enum Named : std::uint8_t {
     up, down, left, right, home, end, pgUp, pgDn, ins, del, begin, backTab,
@@ -34,8 +36,19 @@ Mods modsOf(int param, bool altPrefix);
 // The key code of a named key with these modifiers; 0 when the PC has none.
 KeyCode namedKey(Named k, const Mods& m);
 
-// Keypad keys in application mode (SS3 j-y, M, X); 0 when the PC has none.
+// Keypad keys in application mode (SS3 j-y, M, X, and E for the centre),
+// as the PC gives them with NumLock on: the characters, Enter, and with
+// Ctrl or Alt the codes of those keys; 0 when the PC has none.
 KeyCode keypadKey(std::uint8_t final, const Mods& m);
+
+// The key of the PC's numeric keypad that a keypad final stands for: its
+// make code, and whether the keyboard sends it with the E0h prefix (the
+// keypad's / and Enter). A make of 0 for a key the PC keypad lacks (',', '=').
+struct PadKey {
+    std::uint8_t make = 0;
+    bool grey = false;
+};
+PadKey keypadScan(std::uint8_t final);
 
 // The control character of Ctrl with a printable key, as the PC gives it;
 // 0 when there is none.

@@ -151,10 +151,10 @@ PcStroke pcStrokeOf(KeyCode k) {
     return extendedKeys[k >> 8];
 }
 
-bool synthesiseKey(KeyCode k, ScanScript& out, std::uint8_t held) {
+bool synthesiseKey(KeyCode k, ScanScript& out, std::uint8_t held, keys::PadKey pad) {
     out.count = 0;
-    PcStroke s = pcStrokeOf(k);
-    if (s.make == 0) {
+    PcStroke s = pad.make != 0 ? PcStroke{pad.make, pad.grey, 0} : pcStrokeOf(k);
+    if (s.make == 0 || k == 0) {
         return false;
     }
     s.mods = static_cast<std::uint8_t>(s.mods | (held & (PcStroke::shift | PcStroke::ctrl | PcStroke::alt)));

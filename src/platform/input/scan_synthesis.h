@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 
+#include "platform/input/key_tables.h"
 #include "platform/input/keycodes.h"
 
 namespace kqv::platform {
@@ -45,8 +46,9 @@ PcStroke pcStrokeOf(KeyCode key);
 // and released with its modifiers, and with the modifiers in held (PcStroke
 // bits) that the key code cannot show, such as Shift with a cursor key:
 // modifier makes (Ctrl, Alt, Shift), the key's make, its break, the
-// modifier breaks in reverse order. Grey keys carry the E0h prefix. False,
-// and no bytes, when no PC key gives the code.
-bool synthesiseKey(KeyCode key, ScanScript& out, std::uint8_t held = 0);
+// modifier breaks in reverse order. Grey keys carry the E0h prefix. A key
+// known to come from the keypad (pad) is that keypad key, whatever its
+// character. False, and no bytes, when no PC key gives the code.
+bool synthesiseKey(KeyCode key, ScanScript& out, std::uint8_t held = 0, keys::PadKey pad = {});
 
 }  // namespace kqv::platform

@@ -6,11 +6,9 @@ namespace kqv::platform {
 
 namespace {
 
-int foregroundCount(ColourDepth d) {
-    return d == ColourDepth::colours16 || d == ColourDepth::colours16fg ? 16 : 8;
-}
+int foregroundCount(ColourDepth d) { return d == ColourDepth::mono || d == ColourDepth::colours8 ? 8 : 16; }
 
-int backgroundCount(ColourDepth d) { return d == ColourDepth::colours16 ? 16 : 8; }
+int backgroundCount(ColourDepth d) { return d == ColourDepth::colours16 || d == ColourDepth::colours16all ? 16 : 8; }
 
 CellStyle monoStyle(std::uint8_t a) {
     // As the monochrome adapter shows them: any background is reverse video,
@@ -39,7 +37,8 @@ ColourDepth chooseColourDepth(int colours, int pairs) {
     }
     // Pair 0 is the terminal's default colours and is never used.
     const int usable = pairs - 1;
-    for (ColourDepth d : {ColourDepth::colours16, ColourDepth::colours16fg, ColourDepth::colours8}) {
+    for (ColourDepth d :
+         {ColourDepth::colours16all, ColourDepth::colours16, ColourDepth::colours16fg, ColourDepth::colours8}) {
         if (foregroundCount(d) <= colours && colourPairCount(d) <= usable) {
             return d;
         }
@@ -64,8 +63,10 @@ CellStyle cellStyle(std::uint8_t a, ColourDepth depth) {
     s.fg = pcToTerminalColour(fg);
     s.bg = pcToTerminalColour(bg);
     if (s.fg == s.bg && !s.bold) {
-        s.blank = true;
-        s.fg = s.bg == 7 ? 0 : 7;
+        if (depth != ColourDepth::colours16all) {
+            s.blank = true;
+            s.fg = s.bg == 7 ? 0 : 7;
+        }
     } else if (s.fg == 0 && s.bg == 0) {
         // Dark grey on black with 8 colours: the 63 pairs such terminals
         // offer have no room for bold black on black; dim grey looks alike.
@@ -83,6 +84,9 @@ int colourPairCount(ColourDepth depth) {
     if (depth == ColourDepth::colours8) {
         return 63;
     }
+    if (depth == ColourDepth::colours16all) {
+        return 256;
+    }
     const int bgs = backgroundCount(depth);
     return foregroundCount(depth) * bgs - bgs;
 }
@@ -96,6 +100,9 @@ int colourPair(std::uint8_t fg, std::uint8_t bg, ColourDepth depth) {
         // Every combination but black on black: bold colours on themselves
         // are visible.
         return bg * 8 + fg;
+    }
+    if (depth == ColourDepth::colours16all) {
+        return bg * 16 + fg + 1;
     }
     if (fg == bg) {
         return 0;

@@ -9,6 +9,7 @@ enum class ColourDepth : std::uint8_t {
     colours8,     // 8 colours; bright foregrounds bold, bright backgrounds dark
     colours16fg,  // 16 foreground colours, 8 background colours
     colours16,    // 16 colours in front and behind
+    colours16all, // the same, and a pair for each colour on itself
 };
 
 // How one cell looks on the terminal. Colours are terminal colour numbers
@@ -20,8 +21,9 @@ struct CellStyle {
     bool reverse = false;
     bool underline = false;
     bool dim = false;
-    // Foreground and background are the same: the glyph cannot be seen, so
-    // a blank is drawn (fg then differs from bg, so a colour pair exists).
+    // Foreground and background are the same where the depth has no pair
+    // for a colour on itself: a blank is drawn (fg then differs from bg, so
+    // a colour pair exists).
     bool blank = false;
 };
 
@@ -36,8 +38,8 @@ ColourDepth chooseColourDepth(int colours, int pairs);
 CellStyle cellStyle(std::uint8_t a, ColourDepth depth);
 
 // Number of colour pairs the depth uses: one for each foreground and
-// background that differ, and with 8 colours one for each bold colour on
-// itself but black.
+// background that differ, with 8 colours one for each bold colour on
+// itself but black, and with colours16all one for every combination.
 int colourPairCount(ColourDepth depth);
 
 // The colour pair (1 to colourPairCount) for a foreground and background of

@@ -22,6 +22,23 @@ constexpr ItemRec initialExeNameItems[] = {
 };
 ItemRec exeNameItems[std::size(initialExeNameItems)];
 
+// An exePath longer than the editor takes (the utility deep in a directory
+// tree) is offered as "..." and the path's tail, so that the user sees
+// which file is meant; accepted unchanged, it stands for the whole path.
+constexpr char cutMark[] = "...";
+char offeredExe[editMaxText + 1] = {};
+
+const char* offeredPath() {
+    const std::size_t length = std::strlen(exePath);
+    if (length <= editMaxText) {
+        return exePath;
+    }
+    constexpr std::size_t tail = editMaxText - (sizeof cutMark - 1);
+    std::memcpy(offeredExe, cutMark, sizeof cutMark - 1);
+    std::memcpy(offeredExe + sizeof cutMark - 1, exePath + length - tail, tail + 1);
+    return offeredExe;
+}
+
 }  // namespace
 
 WindowRec ExeNameWindow{14, 11, 60, 5, exeNameItems, nullptr};
@@ -29,12 +46,14 @@ WindowRec ExeNameWindow{14, 11, 60, 5, exeNameItems, nullptr};
 void openExeNameWindow() { openWindow(ExeNameWindow); }
 
 void patchExecutable() {
-    if (!editLine(exePath)) {
+    const char* offered = offeredPath();
+    if (!editLine(offered)) {
         popWindow();
         return;
     }
     copyString(editBuffer, exeNameField);
-    if (!patchExecutableFile(exeNameField, workingRecord)) {
+    const bool wholePath = offered != exePath && std::strcmp(editBuffer, offered) == 0;
+    if (!patchExecutableFile(wholePath ? exePath : exeNameField, workingRecord)) {
         return;
     }
     popWindow();
@@ -46,6 +65,7 @@ void resetPatch() {
     ExeNameWindow.current = nullptr;
     std::memset(exePath, 0, sizeof exePath);
     std::memset(exeNameField, 0, sizeof exeNameField);
+    std::memset(offeredExe, 0, sizeof offeredExe);
     resetRecordFiles();
 }
 

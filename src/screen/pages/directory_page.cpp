@@ -12,11 +12,13 @@ namespace kqv {
 
 namespace {
 
-// The longest text the field takes into the editor. With an appended
-// backslash and the terminator it still fits the 64-byte field, whatever
-// the editor leaves of it. A longer or unterminated field (another tool may
-// write one) is offered cut to this length.
-constexpr std::size_t longestDir = rec::installDirSize - 2;
+// The longest text the field takes into the editor: the 60 characters the
+// editor accepts and the backslash it appends, which reaches the window's
+// right border and no further. With the terminator it fits the 64-byte field.
+// A longer or unterminated field (another tool may write one) is offered
+// cut to this length.
+constexpr std::size_t longestDir = 61;
+static_assert(longestDir + 2 <= rec::installDirSize);
 
 char* installDir() { return reinterpret_cast<char*>(&workingRecord.bytes[rec::installDir]); }
 

@@ -97,16 +97,33 @@ TEST(KeyDecoderTest, AltWithEscPrefixAndMetaBit) {
         {ESC "/", {0x3500}}, {ESC "?", {0x3500}}, {ESC "O", {0x1800}},
         {ESC "\x7f", {0x0E00}}, {ESC "\x08", {0x0E00}},
         {ESC "\r", {0x1C00}}, {ESC "\t", {0xA500}},
-        // Escs pressed in quick succession stay Esc keys, also when the
-        // bytes arrive together with the next key's.
-        {ESC ESC, {0x001B, 0x001B}}, {ESC ESC "x", {0x001B, 0x2D00}},
-        {ESC ESC ESC "[B", {0x001B, 0x001B, 0x5000}}, {ESC ESC "[A", {0x001B, 0x4800}},
+        // Two Escs together are Alt+Esc; followed by a sequence, the first
+        // is the Esc key.
+        {ESC ESC, {0x0100}}, {ESC ESC "x", {0x0100, 'x'}},
+        {ESC ESC ESC "[B", {0x0100, 0x5000}}, {ESC ESC "[A", {0x001B, 0x4800}},
+        {ESC ESC "OP", {0x001B, 0x3B00}},
         // Alt with Ctrl+letter or a non-ASCII character has no PC key code.
         {ESC "\x01" "x", {'x'}}, {ESC "\xC3\xA9" "x", {'x'}},
         // Meta bit: the byte with bit 7 set, where it is not UTF-8.
         {"\xE1", {0x1E00}}, {"\xB1", {0x7800}}, {"\x9B", {0x0100}},
         {"\xC3" "x", {0x2E00, 'x'}},
     });
+}
+
+// Esc pressed twice, the second after the wait for more: two Esc keys.
+TEST(KeyDecoderTest, EscsApartAreTwoEscKeys) {
+    for (TerminalFlavour f : {TerminalFlavour::xterm, TerminalFlavour::rxvt, TerminalFlavour::linuxConsole}) {
+        KeyDecoder d(f);
+        Keys out;
+        for (int i = 0; i < 2; ++i) {
+            d.feed(0x1B);
+            EXPECT_FALSE(d.hasKey());
+            d.waitExpired();
+            out.push_back(d.takeKey());
+        }
+        EXPECT_EQ(out, (Keys{0x001B, 0x001B}));
+        EXPECT_FALSE(d.hasKey());
+    }
 }
 
 TEST(KeyDecoderTest, FunctionKeysWithModifiers) {
@@ -139,8 +156,8 @@ TEST(KeyDecoderTest, RxvtForms) {
             // Alt with a function or cursor key: ESC before the sequence.
             {ESC ESC "OP", {0x6800}}, {ESC ESC "[15~", {0x6C00}}, {ESC ESC "[A", {0x9800}},
             {ESC ESC "[3~", {0xA300}},
-            // Two Escs together are two Esc keys; after the first, Esc x is Alt+X.
-            {ESC ESC, {0x001B, 0x001B}}, {ESC ESC "x", {0x001B, 0x2D00}}, {ESC ESC ESC, {0x001B, 0x001B, 0x001B}},
+            // Two Escs together are Alt+Esc here too.
+            {ESC ESC, {0x0100}}, {ESC ESC "x", {0x0100, 'x'}}, {ESC ESC ESC, {0x0100, 0x001B}},
             {ESC ESC "[", {}},
         },
         TerminalFlavour::rxvt);
@@ -201,8 +218,63 @@ TEST(KeyDecoderTest, KeypadInApplicationMode) {
         {ESC "O3j", {0x3700}}, {ESC "O3m", {0x4A00}}, {ESC "O3k", {0x4E00}},
         {ESC "O3o", {0xA400}}, {ESC "O3M", {0xA600}}, {ESC "O5m", {0x8E00}},
         {ESC "O5k", {0x9000}}, {ESC "O5o", {0x9500}}, {ESC "O5j", {0x9600}},
-        {ESC "O1;5k", {0x9000}}, {ESC "O5p", {}},
+        {ESC "O1;5k", {0x9000}}, {ESC "O1;3j", {0x3700}},
+        // CSI forms with a modifier.
+        {ESC "[1;5k", {0x9000}}, {ESC "[1;3o", {0xA400}}, {ESC "[1;5j", {0x9600}},
+        {ESC "[1;3M", {0xA600}}, {ESC "[1;2j", {'*'}},
+        // Digits and the point: with Ctrl the codes of the keys they share
+        // with the cursor block; with Alt none.
+        {ESC "O5p", {0x9200}}, {ESC "O1;5u", {0x8F00}}, {ESC "O5x", {0x8D00}}, {ESC "O5r", {0x9100}},
+        {ESC "O5w", {0x7700}}, {ESC "O5n", {0x9300}}, {ESC "[1;5x", {0x8D00}},
+        {ESC "O3p", {}}, {ESC "O3u", {}}, {ESC "O3n", {}},
+        {ESC "O5M", {0x000A}}, {ESC "OX", {'='}}, {ESC "Ol", {','}},
     });
+}
+
+// Every keypad form tells which keypad key it was, for the capture; the
+// keys with characters found elsewhere too (*, +, -, /, digits) included.
+TEST(KeyDecoderTest, KeypadKeysAreKnownAsKeypadKeys) {
+    struct PadCase {
+        std::string bytes;
+        KeyCode key;
+        std::uint8_t make;
+        bool grey;
+        std::uint8_t mods;
+    };
+    const PadCase cases[] = {
+        {ESC "Oj", '*', 0x37, false, 0},
+        {ESC "Ok", '+', 0x4E, false, 0},
+        {ESC "Om", '-', 0x4A, false, 0},
+        {ESC "Oo", '/', 0x35, true, 0},
+        {ESC "OM", 0x000D, 0x1C, true, 0},
+        {ESC "On", '.', 0x53, false, 0},
+        {ESC "Op", '0', 0x52, false, 0},
+        {ESC "Ou", '5', 0x4C, false, 0},
+        {ESC "Oy", '9', 0x49, false, 0},
+        {ESC "O1;5k", 0x9000, 0x4E, false, KeyDecoder::heldCtrl},
+        {ESC "O2j", '*', 0x37, false, KeyDecoder::heldShift},
+        {ESC "[1;3o", 0xA400, 0x35, true, KeyDecoder::heldAlt},
+        {ESC "[1;5x", 0x8D00, 0x48, false, KeyDecoder::heldCtrl},
+        {ESC "[57411u", '*', 0x37, false, 0},   // kitty keypad *
+        {ESC "[57417;5u", 0x7300, 0x4B, false, KeyDecoder::heldCtrl},  // kitty keypad Left
+        {ESC "[1;5E", 0x8F00, 0x4C, false, KeyDecoder::heldCtrl},  // the centre in cursor mode
+        // The same characters from the main keyboard.
+        {"*", '*', 0, false, 0},
+        {"\r", 0x000D, 0, false, 0},
+        {ESC "[1;5A", 0x8D00, 0, false, KeyDecoder::heldCtrl},
+    };
+    for (const PadCase& c : cases) {
+        SCOPED_TRACE(show(c.bytes));
+        KeyDecoder d;
+        for (unsigned char b : c.bytes) {
+            d.feed(b);
+        }
+        EXPECT_EQ(d.takeKey(), c.key);
+        EXPECT_EQ(d.takenPad().make, c.make);
+        EXPECT_EQ(d.takenPad().grey, c.grey);
+        EXPECT_EQ(d.takenMods(), c.mods);
+        EXPECT_FALSE(d.hasKey());
+    }
 }
 
 TEST(KeyDecoderTest, UnknownAndMalformedSequencesAreDroppedWhole) {

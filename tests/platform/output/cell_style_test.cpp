@@ -23,7 +23,8 @@ TEST(CellStyleTest, DepthFollowsColoursAndPairs) {
     EXPECT_EQ(chooseColourDepth(16, 64), ColourDepth::colours8);
     EXPECT_EQ(chooseColourDepth(16, 128), ColourDepth::colours16fg);
     EXPECT_EQ(chooseColourDepth(16, 256), ColourDepth::colours16);
-    EXPECT_EQ(chooseColourDepth(256, 65536), ColourDepth::colours16);
+    EXPECT_EQ(chooseColourDepth(16, 257), ColourDepth::colours16all);
+    EXPECT_EQ(chooseColourDepth(256, 65536), ColourDepth::colours16all);
 }
 
 TEST(CellStyleTest, ColourAttributes) {
@@ -68,6 +69,16 @@ TEST(CellStyleTest, SameForegroundAndBackgroundIsDrawnBlank) {
     EXPECT_TRUE(cellStyle(0xC4, ColourDepth::colours8).blank);
 }
 
+TEST(CellStyleTest, WithAPairForEachColourOnItselfTheCellKeepsItsGlyph) {
+    for (std::uint8_t a : {0x00, 0x11, 0x77, 0xCC, 0xFF}) {
+        const CellStyle s = cellStyle(a, ColourDepth::colours16all);
+        EXPECT_FALSE(s.blank) << int(a);
+        EXPECT_EQ(s.fg, pcToTerminalColour(a & 0x0F)) << int(a);
+        EXPECT_EQ(s.bg, pcToTerminalColour(a >> 4)) << int(a);
+        EXPECT_NE(colourPair(s.fg, s.bg, ColourDepth::colours16all), 0) << int(a);
+    }
+}
+
 TEST(CellStyleTest, DarkGreyOnBlackWithEightColoursIsDimGrey) {
     const CellStyle s = cellStyle(0x08, ColourDepth::colours8);
     EXPECT_EQ(s.fg, 7);
@@ -100,7 +111,8 @@ TEST(CellStyleTest, MonochromeAttributes) {
 }
 
 TEST(CellStyleTest, EveryColourCombinationHasItsOwnPair) {
-    for (ColourDepth d : {ColourDepth::colours8, ColourDepth::colours16fg, ColourDepth::colours16}) {
+    for (ColourDepth d :
+         {ColourDepth::colours8, ColourDepth::colours16fg, ColourDepth::colours16, ColourDepth::colours16all}) {
         std::set<int> pairs;
         for (int bg = 0; bg < 16; ++bg) {
             for (int fg = 0; fg < 16; ++fg) {

@@ -167,6 +167,7 @@ const Refusal refusals[] = {
     {"seek fails", [](Bytes&, FaultyFiles& f) { f.failSeek = true; }, "", true},
     {"record not fully written", [](Bytes&, FaultyFiles& f) { f.writeBudget = 100; }, writeMessage, false},
     {"times not settable", [](Bytes&, FaultyFiles& f) { f.failSetStamp = true; }, writeMessage, false},
+    {"flush fails", [](Bytes&, FaultyFiles& f) { f.failCommit = true; }, writeMessage, false},
 };
 
 TEST_F(PatchTest, RefusalsAndFailuresLeaveTheSaveWindowOpen) {
@@ -198,6 +199,23 @@ TEST_F(PatchTest, RefusalsAndFailuresLeaveTheSaveWindowOpen) {
     }
 }
 
+// Once the record is flushed to the disk, a close that reports failure
+// loses nothing: the patch is done.
+TEST_F(PatchTest, AFailedCloseAfterTheFlushCountsAsDone) {
+    writeExe(sealedExe(3000, 5000));
+    faults.failClose = true;
+    openPatch();
+    console.script({key::enter});
+    run();
+    EXPECT_EQ(shownMessage(), "");
+    EXPECT_EQ(currentWindow, &MainWindow);
+    EXPECT_EQ(faults.openHandles, 0);
+    const Bytes written = readBytes(exe);
+    ConfigRecord expected = defaultRecord;
+    expected.setWord(rec::checksum, 0xFC70);
+    EXPECT_TRUE(std::equal(expected.bytes.begin(), expected.bytes.end(), written.begin() + 3000));
+}
+
 TEST_F(PatchTest, ReadOnlyExecutableIsNotOpened) {
     const Bytes bytes = sealedExe(100, 100);
     writeExe(bytes);
@@ -227,6 +245,44 @@ TEST_F(PatchTest, EditorAlwaysStartsFromExePathWhileFieldShowsLastName) {
     EXPECT_EQ(currentWindow, &ExeNameWindow);
     EXPECT_EQ(std::string(editBuffer, editEnd), exe) << "a new edit starts from exePath";
     EXPECT_EQ(rowText(14, 15, static_cast<int>(exe.size()) + 1), exe + " ");
+}
+
+// A path longer than the editor takes is offered as "..." and its tail;
+// accepted as it stands it patches the file of the whole path, edited it is
+// a name like any other.
+TEST_F(PatchTest, ALongPathIsOfferedAsItsTailAndStandsForTheWholePath) {
+    std::string deep = dir.path();
+    while (deep.size() < 100) {
+        deep += "/nested";
+        ASSERT_EQ(mkdir(deep.c_str(), 0700), 0);
+    }
+    ownPath.path = deep + "/kqvcfg";
+    exe = deep + "/KQV.EXE";
+    writeExe(sealedExe(3000, 5000));
+    const std::string offered = "..." + exe.substr(exe.size() - (editMaxText - 3));
+
+    openPatch();
+    run();  // stops in the editor
+    EXPECT_EQ(std::string(editBuffer, editEnd), offered);
+    EXPECT_EQ(rowText(14, 15, 60), offered.substr(0, 60));
+
+    restart();
+    openPatch();
+    console.script({key::enter});
+    run();
+    EXPECT_EQ(shownMessage(), "");
+    EXPECT_EQ(currentWindow, &MainWindow);
+    ConfigRecord written = defaultRecord;
+    written.setWord(rec::checksum, 0xFC70);
+    const Bytes now = readBytes(exe);
+    EXPECT_TRUE(std::equal(written.bytes.begin(), written.bytes.end(), now.begin() + 3000));
+
+    restart();
+    openPatch();
+    console.script({key::backspace, key::enter, key::enter});
+    run();
+    EXPECT_EQ(shownMessage(), openMessage);
+    EXPECT_EQ(std::string(exeNameField), offered.substr(0, offered.size() - 1));
 }
 
 TEST_F(PatchTest, CancelReturnsToTheSaveWindow) {

@@ -9,6 +9,8 @@
 
 #include "core/keys/capture_decoder.h"
 #include "core/record/record.h"
+#include "platform/input/key_decoder.h"
+#include "platform/input/scan_synthesis.h"
 #include "screen/items/binding.h"
 #include "screen/keys/break_key_capture.h"
 #include "screen/keys/keys_window.h"
@@ -121,6 +123,61 @@ TEST_F(BreakKeyCaptureTest, StoresEachKeyAsTheKeyboardReportsIt) {
     }
 }
 
+// The scan codes a terminal's keys are made into when no raw keyboard is
+// at hand: each decoded key as the PC keyboard would send it.
+Bytes fromTerminal(const std::string& typed) {
+    platform::KeyDecoder d;
+    for (unsigned char b : typed) {
+        d.feed(b);
+    }
+    d.waitExpired();
+    Bytes bytes;
+    while (d.hasKey()) {
+        const KeyCode k = d.takeKey();
+        platform::ScanScript script;
+        platform::synthesiseKey(k, script, d.takenMods(), d.takenPad());
+        bytes.insert(bytes.end(), script.bytes, script.bytes + script.count);
+    }
+    return bytes;
+}
+
+TEST_F(BreakKeyCaptureTest, KeypadKeysAreCapturedAsTheKeypad) {
+    struct Case {
+        const char* typed;
+        const char* name;
+        std::uint8_t shift;
+        Code code;
+    };
+    const Case cases[] = {
+        {"\x1bOj", "Keypad *", 0x00, {0x37}},
+        {"\x1bOk", "Keypad +", 0x00, {0x4E}},
+        {"\x1bOm", "Keypad -", 0x00, {0x4A}},
+        {"\x1bOo", "Keypad /", 0x10, {0xE0, 0x35}},
+        {"\x1bOM", "Keypad Enter", 0x10, {0xE0, 0x1C}},  // not a cancel
+        {"\x1bOn", "KeyPad .", 0x00, {0x53}},
+        {"\x1bOp", "Keypad 0", 0x00, {0x52}},
+        {"\x1bOu", "Keypad 5", 0x00, {0x4C}},
+        {"\x1bOy", "Keypad 9", 0x00, {0x49}},
+        {"\x1bO1;5k", "Ctrl+Keypad +", 0x01, {0x4E}},
+        {"\x1bO5j", "Ctrl+Keypad *", 0x01, {0x37}},
+        {"\x1b[1;3j", "Alt+Keypad *", 0x02, {0x37}},
+        {"\x1b[1;2M", "Shift+Keypad Enter", 0x34, {0xE0, 0x1C}},
+        {"\x1b[1;5E", "Ctrl+Keypad 5", 0x01, {0x4C}},
+        // The same characters from the main keyboard.
+        {"*", "Shift+8", 0x24, {0x09}},
+        {"/", "/", 0x00, {0x35}},
+        {"\r", "Alt+F1", 0x02, {0x3B}},  // the main Enter cancels
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed + 1);
+        SetUp();
+        runCaptures({fromTerminal(c.typed)});
+        EXPECT_STREQ(breakKeyText, c.name);
+        EXPECT_EQ(workingRecord.byte(rec::breakKeyShift), c.shift);
+        EXPECT_EQ(storedCode(), c.code);
+    }
+}
+
 TEST_F(BreakKeyCaptureTest, LiveLineFollowsTheShiftKeysHeld) {
     struct Case {
         Bytes bytes;
@@ -162,6 +219,14 @@ TEST_F(BreakKeyCaptureTest, EachCaptureStartsWithNoKeyHeldAndDropsWhatIsLeft) {
     EXPECT_EQ(scanBytes.dropped, 2);
     EXPECT_EQ(scanBytes.installs, 2);
     EXPECT_EQ(scanBytes.restores, 2);
+}
+
+// A shorter key after a longer one leaves none of the longer one's bytes.
+TEST_F(BreakKeyCaptureTest, ANewKeyReplacesEveryByteOfTheOld) {
+    runCaptures({{0xE1, 0x1D, 0x45, 0xE1, 0x9D, 0xC5}, {0x3B}});
+    EXPECT_STREQ(breakKeyText, "F1");
+    EXPECT_EQ(workingRecord.byte(rec::breakKeyShift), 0x00);
+    EXPECT_EQ(storedCode(), (Code{0x3B}));
 }
 
 TEST_F(BreakKeyCaptureTest, HalfReceivedSequenceCarriesOverToTheNextCapture) {

@@ -80,6 +80,7 @@ std::vector<Form> terminalForms() {
     forms.push_back({esc + "\x7f", scan(0x0E)});  // Alt+BackSpace
     forms.push_back({esc + "\r", scan(0x1C)});    // Alt+Enter
     forms.push_back({"\x9b", scan(0x01)});        // Alt+Esc, meta bit
+    forms.push_back({esc + esc, scan(0x01)});     // Alt+Esc, Esc prefix
     forms.push_back({csi + "27;3;27~", scan(0x01)});
     forms.push_back({csi + "Z", scan(0x0F)});     // Shift+Tab
     forms.push_back({esc + "\t", scan(0x0F), TerminalFlavour::linuxConsole});
@@ -140,6 +141,14 @@ std::vector<Form> terminalForms() {
         }
         forms.push_back({ss3 + "3" + p.final, scan(p.alt)});
     }
+    // Ctrl with the keypad's digits and point, and the CSI form of the keypad.
+    const char* digits = "pqrstuvwxyn";
+    const int ctrlDigits[] = {0x92, 0x75, 0x91, 0x76, 0x73, 0x8F, 0x74, 0x77, 0x8D, 0x84, 0x93};
+    for (int i = 0; i < 11; ++i) {
+        forms.push_back({ss3 + "1;5" + digits[i], scan(ctrlDigits[i])});
+    }
+    forms.push_back({csi + "1;5j", scan(0x96)});
+    forms.push_back({csi + "1;3o", scan(0xA4)});
     return forms;
 }
 

@@ -265,6 +265,8 @@ TEST_F(ColoursPageTest, PickerStepsWrapsAndRestores) {
         {"Right at background 7 gives 0", 0x75, {right, enter}, 0x05},
         {"Up at foreground 0 gives 15", 0x30, {up, enter}, 0x3F},
         {"Down at foreground 15 gives 0", 0x3F, {down, enter}, 0x30},
+        {"Down at foreground 7 gives 8", 0x37, {down, enter}, 0x38},
+        {"Down at foreground 14 gives 15", 0x3E, {down, enter}, 0x3F},
         {"Enter alone keeps the attribute", 0x4E, {enter}, 0x4E},
         {"Esc after moves restores", 0x4E, {left, down, down, right, right, esc}, 0x4E},
         {"other keys do nothing", 0x4E, {key::home, 'a', key::pgDn, key::tab, enter}, 0x4E},

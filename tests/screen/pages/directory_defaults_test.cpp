@@ -117,34 +117,40 @@ TEST_F(DirectoryTest, SavedFileCarriesTheDirectory) {
 }
 
 TEST_F(DirectoryTest, AFieldWithoutTerminatorIsOfferedCutAndStoredWithinItsBytes) {
-    // 64 characters and no zero, as another tool may write the field.
+    // 64 characters and no zero, as another tool may write the field; and
+    // 62 characters with their zero, one more than the editor ever stores.
     std::string full;
     for (int i = 0; i < 64; ++i) {
         full.push_back(static_cast<char>('A' + i % 26));
     }
-    // Shown and offered as its first 62 characters: the rest of the row and
-    // the customKeys after the field are not read.
-    ConfigRecord r = withDir(full);
-    r.setWord(rec::customKeys, 0x4141);
-    openDirectory();
-    runWith(r);
-    EXPECT_EQ(rowText(fieldRow, fieldCol, 62), full.substr(0, 62));
-    EXPECT_EQ(charAt(fieldRow, fieldCol + 62), 0xB0) << "nothing drawn after the cut text";
+    for (const std::string& before : {full, field(full.substr(0, 62))}) {
+        SCOPED_TRACE(before.find('\0') == std::string::npos ? "unterminated" : "62 characters");
+        // Shown and offered as its first 61 characters, up to the window's
+        // right border (column 75) and not beyond: the rest of the row and
+        // the customKeys after the field are not read.
+        ConfigRecord r = withDir(before);
+        r.setWord(rec::customKeys, 0x4141);
+        restart();
+        openDirectory();
+        runWith(r);
+        EXPECT_EQ(rowText(fieldRow, fieldCol, 61), full.substr(0, 61));
+        EXPECT_EQ(charAt(fieldRow, 76), 0xB0) << "nothing drawn past column 75";
 
-    // Esc leaves all 64 bytes; Enter stores the 62 characters, a backslash
-    // and the zero: exactly the field.
-    restart();
-    openDirectory();
-    console.script({key::esc});
-    runWith(r);
-    EXPECT_EQ(storedDir(workingRecord), full);
+        // Esc leaves all 64 bytes; Enter stores the 61 characters, a
+        // backslash and the zero within the field.
+        restart();
+        openDirectory();
+        console.script({key::esc});
+        runWith(r);
+        EXPECT_EQ(storedDir(workingRecord), before);
 
-    restart();
-    openDirectory();
-    console.script({key::enter});
-    runWith(r);
-    EXPECT_EQ(storedDir(workingRecord), full.substr(0, 62) + std::string("\\\0", 2));
-    EXPECT_EQ(workingRecord.word(rec::customKeys), 0x4141);
+        restart();
+        openDirectory();
+        console.script({key::enter});
+        runWith(r);
+        EXPECT_EQ(storedDir(workingRecord), full.substr(0, 61) + std::string("\\\0", 2) + before.substr(63));
+        EXPECT_EQ(workingRecord.word(rec::customKeys), 0x4141);
+    }
 }
 
 TEST_F(DirectoryTest, AttributeCodesInAStoredDirectoryShowAsGlyphs) {

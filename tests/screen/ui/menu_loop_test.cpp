@@ -117,7 +117,7 @@ TEST_F(MenuLoopTest, AutoRunFieldRunsAtOnceAndItsWindowCloses) {
 }
 
 TEST_F(MenuLoopTest, InertItemAndUnknownKeysChangeNothing) {
-    console.script({key::up, key::enter, key::left, 'q'});
+    console.script({key::up, key::enter, key::left, 'q', 0x0100});  // 0100h: Alt+Esc
     runA();
     EXPECT_EQ(currentWindow, &winA);
     EXPECT_EQ(winA.current, &itemsA[4]);
