@@ -52,9 +52,11 @@ e2e_check "save: Save window opens" e2e_wait e2e_screen_has save " Save .CFG fil
 e2e_send save Enter
 e2e_check "save: name field offers KQV.CFG" e2e_wait e2e_screen_has save "Enter the name of the CFG file to save:"
 e2e_send save Enter
-e2e_check "save: windows close" e2e_wait e2e_screen_lacks save " Save .CFG file "
+# The name window covers the Save window's items: its prompt is what goes
+# once the file is written.
+e2e_check "save: windows close" e2e_wait e2e_screen_lacks save "Enter the name of the CFG file to save:"
 cfg="$E2E_DIR/save/KQV.CFG"
-e2e_check "save: file of 158 bytes" [ "$(stat -c %s "$cfg" 2>/dev/null)" = 158 ]
+e2e_check "save: file of 158 bytes" e2e_wait eval '[ "$(stat -c %s "$cfg" 2>/dev/null)" = 158 ]'
 e2e_check "save: signature and checksum FC70h" \
     [ "$(head -c 8 "$cfg" 2>/dev/null | od -An -tx1 | tr -d ' \n')" = 4b515643464770fc ]
 e2e_send save Escape
@@ -164,7 +166,7 @@ e2e_wait e2e_screen_has s80x24 " Save .CFG file "
 e2e_send s80x24 Enter
 e2e_wait e2e_screen_has s80x24 "Enter the name of the CFG file to save:"
 e2e_send s80x24 Enter
-e2e_check "80x24: windows close after saving" e2e_wait e2e_screen_lacks s80x24 " Save .CFG file "
+e2e_check "80x24: windows close after saving" e2e_wait e2e_screen_lacks s80x24 "Enter the name of the CFG file to save:"
 e2e_check "80x24: KQV.CFG saved" e2e_wait eval '[ "$(stat -c %s "$E2E_DIR/s80x24/KQV.CFG" 2>/dev/null)" = 158 ]'
 e2e_tmux resize-window -t s80x24 -x 80 -y 25
 e2e_check "80x24: title row shown once there is room" e2e_wait_main_menu s80x24
