@@ -265,6 +265,12 @@ bool TerminalConsole::open(std::FILE* in, std::FILE* out, const char* term, bool
         return false;
     }
     haveOriginal_ = ::tcgetattr(inFd_, &original_) == 0;
+    if (haveOriginal_) {
+        // Started in the background (`kqvcfg &`): nothing is written, and
+        // no answer asked of the terminal, until the shell brings the
+        // program to the foreground.
+        terminal_signals::setModeInForeground(inFd_, original_);
+    }
     takeSignals_ = takeSignals;
     if (takeSignals_) {
         // Before ncurses starts, so that it leaves these signals to us.

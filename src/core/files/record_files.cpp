@@ -1,5 +1,6 @@
 #include "core/files/record_files.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "core/files/byte_reader.h"
@@ -32,6 +33,44 @@ bool checkExecutable(FileHandle handle) {
         return false;
     }
     return true;
+}
+
+// A record whose signature and checksum hold but whose version is not the
+// current one: the message names the version found.
+bool refuseVersion(const ConfigRecord& record) {
+    static char message[64];
+    std::snprintf(message, sizeof message, "record version %04Xh is not the known %04Xh",
+                  static_cast<unsigned>(record.word(rec::version)), static_cast<unsigned>(rec::currentVersion));
+    reportFileMessage(message);
+    return false;
+}
+
+bool hasSignature(const ConfigRecord& record) {
+    return std::memcmp(record.bytes.data(), rec::signatureText, rec::signatureSize) == 0;
+}
+
+// Copies what the named file holds after its record to handle; a file that
+// cannot be opened holds nothing to keep.
+bool copyTail(const char* name, FileHandle handle) {
+    FileHandle old = platform::noFile;
+    if (!platform::files().openForRead(name, old)) {
+        return true;
+    }
+    bool ok = seekFromStart(old, recordSize);
+    std::uint8_t buffer[512];
+    std::uint16_t got = 0;
+    while (ok) {
+        if (!readSome(old, buffer, sizeof buffer, got)) {
+            reportFileMessage(readMessage);
+            ok = false;
+        } else if (got == 0) {
+            break;
+        } else {
+            ok = writeExact(handle, buffer, got);
+        }
+    }
+    closeFile(old);
+    return ok;
 }
 
 }  // namespace
@@ -94,15 +133,20 @@ bool readConfigFile(const char* name, ConfigRecord& record) {
     return true;
 }
 
-bool writeConfigFile(const char* name, ConfigRecord& record) {
+bool writeConfigFile(const char* name, ConfigRecord& record, bool keepTail) {
     storeChecksum(record);
+    const UpdateLock lock(name);
+    if (!lock.held()) {
+        return false;
+    }
     FileHandle handle = platform::noFile;
     if (!createFile(name, handle)) {
         return false;
     }
     // The new contents replace the old file only once they are complete
     // and on the disk; closing an uncommitted file leaves the old one.
-    if (!writeExact(handle, record.bytes.data(), recordSize) || !commitFile(handle)) {
+    if (!writeExact(handle, record.bytes.data(), recordSize) || (keepTail && !copyTail(name, handle)) ||
+        !commitFile(handle)) {
         closeFile(handle);
         return false;
     }
@@ -112,6 +156,10 @@ bool writeConfigFile(const char* name, ConfigRecord& record) {
 bool patchExecutableFile(const char* name, ConfigRecord& record) {
     recordFound = false;
     storeChecksum(record);
+    const UpdateLock lock(name);
+    if (!lock.held()) {
+        return false;
+    }
     FileHandle handle = platform::noFile;
     if (!openFileForUpdate(name, handle)) {
         return false;
@@ -144,9 +192,12 @@ bool readAnyRecord(const char* name, ConfigRecord& record, bool& isConfig) {
     }
     // A file that starts with the signature is a configuration file, however
     // damaged; an executable starts with its own header.
-    if (got >= rec::signatureSize && std::memcmp(record.bytes.data(), rec::signatureText, rec::signatureSize) == 0) {
-        reportFileMessage(invalidCfgMessage);
+    if (got >= rec::signatureSize && hasSignature(record)) {
         closeFile(handle);
+        if (got == recordSize && recordChecksum(record) == record.word(rec::checksum)) {
+            return refuseVersion(record);
+        }
+        reportFileMessage(invalidCfgMessage);
         return false;
     }
     if (!seekFromStart(handle, 0) || !checkExecutable(handle) || !seekFromStart(handle, recordOffset) ||
@@ -154,7 +205,10 @@ bool readAnyRecord(const char* name, ConfigRecord& record, bool& isConfig) {
         closeFile(handle);
         return false;
     }
-    return closeFile(handle);
+    if (!closeFile(handle)) {
+        return false;
+    }
+    return record.word(rec::version) == rec::currentVersion || refuseVersion(record);
 }
 
 void resetRecordFiles() {
