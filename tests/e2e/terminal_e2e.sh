@@ -185,6 +185,57 @@ for key in Escape C-c q; do
     e2e_check_clean_exit "$name"
 done
 
+# With a change not saved yet, Esc and q at the notice keep the program
+# (a user who has just shrunk the window presses Esc to be rid of the
+# notice); Ctrl+C quits. Once saved, Esc and q quit again.
+change_directory() {
+    e2e_select "$1" Directory
+    e2e_send "$1" Enter
+    e2e_wait e2e_screen_has "$1" "Enter the path where KQV.EXE is installed"
+    e2e_send "$1" -l 'C:\KQV'
+    e2e_send "$1" Enter
+    e2e_wait e2e_screen_lacks "$1" "Enter the path where"
+}
+e2e_start unsaved
+e2e_wait_main_menu unsaved
+change_directory unsaved
+e2e_tmux resize-window -t unsaved -x 60 -y 20
+e2e_check "unsaved: notice shown" e2e_wait e2e_row_has unsaved 0 "KQVCFG needs at least 80x24, not 60x20."
+e2e_check "unsaved: enlarging is the way on" e2e_row_is unsaved 1 "Enlarge the terminal to go on."
+e2e_check "unsaved: Ctrl+C is the way out" e2e_row_is unsaved 2 "Ctrl+C quits without saving."
+e2e_send unsaved Escape
+e2e_check "unsaved: Esc says why it does not quit" \
+    e2e_wait e2e_row_is unsaved 3 "Changes not saved: Esc and q do not quit."
+e2e_tmux resize-window -t unsaved -x 80 -y 25
+e2e_check "unsaved: Esc kept the program and its change" e2e_wait_main_menu unsaved
+e2e_select unsaved Directory
+e2e_send unsaved Enter
+e2e_check "unsaved: the change is still there" e2e_wait e2e_screen_has unsaved 'C:\KQV'
+e2e_send unsaved Escape
+e2e_select unsaved Save
+e2e_send unsaved Enter
+e2e_wait e2e_screen_has unsaved " Save .CFG file "
+e2e_send unsaved Enter
+e2e_wait e2e_screen_has unsaved "Enter the name of the CFG file to save:"
+e2e_send unsaved Enter
+e2e_wait e2e_screen_lacks unsaved " Save .CFG file "
+e2e_tmux resize-window -t unsaved -x 60 -y 20
+e2e_check "unsaved: once saved, the notice offers Esc again" e2e_wait e2e_row_is unsaved 1 "Esc, Ctrl+C or q quits."
+e2e_send unsaved Escape
+e2e_check_clean_exit unsaved
+
+e2e_start unsaved-C-c
+e2e_wait_main_menu unsaved-C-c
+change_directory unsaved-C-c
+e2e_tmux resize-window -t unsaved-C-c -x 60 -y 20
+e2e_wait e2e_row_is unsaved-C-c 2 "Ctrl+C quits without saving."
+e2e_send unsaved-C-c q
+e2e_check "unsaved-C-c: q does not quit either" \
+    e2e_wait e2e_row_is unsaved-C-c 3 "Changes not saved: Esc and q do not quit."
+e2e_send unsaved-C-c C-c
+e2e_check_clean_exit unsaved-C-c
+e2e_check "unsaved-C-c: nothing saved" [ ! -e "$E2E_DIR/unsaved-C-c/KQV.CFG" ]
+
 # A terminal type that cannot move the cursor: refused, nothing but one
 # line written.
 e2e_start dumb dumb
@@ -264,7 +315,7 @@ e2e_send stop "echo \$? >'$dir/status.tmp'; stty -g >'$dir/stty.after'; mv '$dir
 e2e_check_clean_exit stop
 
 if [ "$E2E_FAILED" -ne 0 ]; then
-    for s in menu keys cmdkeys capture mono small s80x24 small-Escape small-C-c small-q dumb unknown unknownsig escdelay sigHUP sigTERM sigSEGV sigUSR1 sigALRM \
+    for s in menu keys cmdkeys capture mono small s80x24 small-Escape small-C-c small-q unsaved unsaved-C-c dumb unknown unknownsig escdelay sigHUP sigTERM sigSEGV sigUSR1 sigALRM \
         sigRTMIN-2 stop; do
         e2e_dump "$s" 2>/dev/null
     done

@@ -6,6 +6,7 @@
 #include "core/files/record_files.h"
 #include "core/text/strings.h"
 #include "screen/files/exe_patch.h"
+#include "screen/files/kept_record.h"
 #include "screen/pages/all_settings.h"
 
 namespace kqv {
@@ -62,6 +63,7 @@ void loadConfigFile() {
     copyString(editBuffer, loadNameField);
     if (readConfigFile(loadNameField, scratchRecord)) {
         adoptRecord(scratchRecord);
+        keepRecord();
     }
 }
 
@@ -74,6 +76,7 @@ void saveConfigFile() {
     if (!writeConfigFile(saveNameField, workingRecord)) {
         return;
     }
+    keepRecord();
     popWindow();
     popWindow();
 }

@@ -6,6 +6,7 @@
 #include "core/files/record_files.h"
 #include "core/record/record.h"
 #include "core/text/strings.h"
+#include "screen/files/kept_record.h"
 #include "screen/ui/editor.h"
 
 namespace kqv {
@@ -37,6 +38,7 @@ void patchExecutable() {
     if (!patchExecutableFile(exeNameField, workingRecord)) {
         return;
     }
+    keepRecord();
     popWindow();
     popWindow();
 }

@@ -11,6 +11,7 @@
 #include "screen/files/config_file.h"
 #include "screen/files/error_box.h"
 #include "screen/files/exe_patch.h"
+#include "screen/files/kept_record.h"
 #include "screen/items/binding.h"
 #include "screen/keys/break_key_capture.h"
 #include "screen/keys/command_keys.h"
@@ -38,6 +39,7 @@ void loadStartFile() {
     copyString(startFile, saveNameField);
     if (readConfigFile(startFile, scratchRecord)) {
         adoptRecord(scratchRecord);
+        keepRecord();
     }
 }
 }  // namespace
@@ -103,6 +105,7 @@ void resetProgramState() {
     resetConfigFiles();
     resetPatch();
     workingRecord = ConfigRecord{};
+    resetKeptRecord();
     resetBinding();
     resetScreenPage();
     resetDebuggingPage();
@@ -124,6 +127,8 @@ void runProgram() {
     }
     setUpVideo();
     adoptRecord(defaultRecord);
+    keepRecord();
+    platform::setUnsavedCheck(recordChanged);
     pushWindow(MainWindow);
     if (startFile != nullptr) {
         loadStartFile();
