@@ -164,7 +164,7 @@ e2e_wait e2e_screen_has s80x24 " Save .CFG file "
 e2e_send s80x24 Enter
 e2e_wait e2e_screen_has s80x24 "Enter the name of the CFG file to save:"
 e2e_send s80x24 Enter
-e2e_check "80x24: windows close after saving" e2e_wait e2e_screen_lacks s80x24 " Save .CFG file "
+e2e_check "80x24: windows close after saving" e2e_wait e2e_screen_lacks s80x24 "Enter the name of the CFG file to save:"
 e2e_check "80x24: KQV.CFG saved" [ "$(stat -c %s "$E2E_DIR/s80x24/KQV.CFG" 2>/dev/null)" = 158 ]
 e2e_tmux resize-window -t s80x24 -x 80 -y 25
 e2e_check "80x24: title row shown once there is room" e2e_wait_main_menu s80x24
@@ -218,7 +218,7 @@ e2e_wait e2e_screen_has unsaved " Save .CFG file "
 e2e_send unsaved Enter
 e2e_wait e2e_screen_has unsaved "Enter the name of the CFG file to save:"
 e2e_send unsaved Enter
-e2e_wait e2e_screen_lacks unsaved " Save .CFG file "
+e2e_wait e2e_screen_lacks unsaved "Enter the name of the CFG file to save:"
 e2e_tmux resize-window -t unsaved -x 60 -y 20
 e2e_check "unsaved: once saved, the notice offers Esc again" e2e_wait e2e_row_is unsaved 1 "Esc, Ctrl+C or q quits."
 e2e_send unsaved Escape
@@ -314,9 +314,35 @@ e2e_wait e2e_gone stop
 e2e_send stop "echo \$? >'$dir/status.tmp'; stty -g >'$dir/stty.after'; mv '$dir/status.tmp' '$dir/status'" Enter
 e2e_check_clean_exit stop
 
+# Started in the background of an interactive shell: nothing is written to
+# the terminal, and no question asked of it, until fg; the shell's line
+# holds no answer of the terminal's; after fg the screen comes at once.
+dir="$E2E_DIR/background"
+mkdir -p "$dir"
+e2e_tmux new-session -d -s background -x 80 -y 25 \
+    "env PS1='prompt$ ' TERM=$E2E_TERM LANG=C.UTF-8 bash --norc --noprofile -i"
+e2e_wait e2e_screen_has background 'prompt$'
+e2e_send background "stty -g >'$dir/stty.before'; echo MARKER-BEFORE-START" Enter
+e2e_send background "\"$KQVCFG\" &" Enter
+e2e_send background "until jobs -l | grep -q 'Stopped (tty output)'; do sleep 0.05; done; echo stopped-\$((6 * 7))" Enter
+e2e_check "background: stopped before taking the terminal" e2e_wait e2e_screen_has background stopped-42
+e2e_send background "clear; echo MARKER-BEFORE-START" Enter
+e2e_check "background: no menu drawn" e2e_screen_lacks background Kestrelscope
+e2e_send background "echo typed-after" Enter
+e2e_check "background: the shell's line holds only what was typed" \
+    e2e_wait e2e_screen_has background "prompt$ echo typed-after"
+e2e_send background fg Enter
+e2e_check "background: menu shown after fg" e2e_wait_main_menu background
+e2e_send background Down
+e2e_check "background: keys read after fg" e2e_wait e2e_highlight_is background Screen
+e2e_send background Escape
+e2e_wait e2e_screen_lacks background Kestrelscope
+e2e_send background "echo \$? >'$dir/status.tmp'; stty -g >'$dir/stty.after'; mv '$dir/status.tmp' '$dir/status'" Enter
+e2e_check_clean_exit background
+
 if [ "$E2E_FAILED" -ne 0 ]; then
     for s in menu keys cmdkeys capture mono small s80x24 small-Escape small-C-c small-q unsaved unsaved-C-c dumb unknown unknownsig escdelay sigHUP sigTERM sigSEGV sigUSR1 sigALRM \
-        sigRTMIN-2 stop; do
+        sigRTMIN-2 stop background; do
         e2e_dump "$s" 2>/dev/null
     done
     exit 1
