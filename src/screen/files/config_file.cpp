@@ -18,7 +18,7 @@ ConfigRecord scratchRecord{};
 namespace {
 
 constexpr char defaultCfgName[] = "KQV.CFG";
-constexpr std::uint16_t nameField = itemFlag::selectable | itemFlag::autoRun;
+constexpr std::uint16_t nameField = itemFlag::selectable | itemFlag::autoRun | itemFlag::plainText;
 
 void openSaveNameWindow() { openWindow(SaveNameWindow); }
 

@@ -18,7 +18,7 @@ namespace {
 
 constexpr ItemRec initialExeNameItems[] = {
     {0, 1, 1, 60, "Enter the name of the KQV.EXE file to save:", nullptr, 0},
-    {itemFlag::selectable | itemFlag::autoRun, 1, 3, 60, exeNameField, patchExecutable, 0},
+    {itemFlag::selectable | itemFlag::autoRun | itemFlag::plainText, 1, 3, 60, exeNameField, patchExecutable, 0},
     endItem,
 };
 ItemRec exeNameItems[std::size(initialExeNameItems)];
