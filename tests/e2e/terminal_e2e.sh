@@ -292,12 +292,17 @@ done
 
 # Stopped from outside and continued with fg in an interactive shell: the
 # terminal is the shell's while stopped, the screen comes back after.
-dir="$E2E_DIR/stop"
-mkdir -p "$dir"
-e2e_tmux new-session -d -s stop -x 80 -y 25 \
-    "env PS1='prompt$ ' TERM=$E2E_TERM LANG=C.UTF-8 bash --norc --noprofile -i"
-e2e_wait e2e_screen_has stop 'prompt$'
-e2e_send stop "stty -g >'$dir/stty.before'; echo MARKER-BEFORE-START" Enter
+# start_shell NAME: an interactive shell in session NAME that has recorded
+# the terminal modes and printed the marker; dir is the session's directory.
+start_shell() {
+    dir="$E2E_DIR/$1"
+    mkdir -p "$dir"
+    e2e_tmux new-session -d -s "$1" -x 80 -y 25 \
+        "env PS1='prompt$ ' TERM=$E2E_TERM LANG=C.UTF-8 bash --norc --noprofile -i"
+    e2e_wait e2e_screen_has "$1" 'prompt$'
+    e2e_send "$1" "stty -g >'$dir/stty.before'; echo MARKER-BEFORE-START" Enter
+}
+start_shell stop
 e2e_send stop "sh -c 'echo \$\$ >\"$dir/pid\"; exec \"$KQVCFG\"'" Enter
 e2e_wait_main_menu stop
 kill -TSTP "$(e2e_pid stop)"
@@ -317,12 +322,7 @@ e2e_check_clean_exit stop
 # Started in the background of an interactive shell: nothing is written to
 # the terminal, and no question asked of it, until fg; the shell's line
 # holds no answer of the terminal's; after fg the screen comes at once.
-dir="$E2E_DIR/background"
-mkdir -p "$dir"
-e2e_tmux new-session -d -s background -x 80 -y 25 \
-    "env PS1='prompt$ ' TERM=$E2E_TERM LANG=C.UTF-8 bash --norc --noprofile -i"
-e2e_wait e2e_screen_has background 'prompt$'
-e2e_send background "stty -g >'$dir/stty.before'; echo MARKER-BEFORE-START" Enter
+start_shell background
 e2e_send background "\"$KQVCFG\" &" Enter
 e2e_send background "until jobs -l | grep -q 'Stopped (tty output)'; do sleep 0.05; done; echo stopped-\$((6 * 7))" Enter
 e2e_check "background: stopped before taking the terminal" e2e_wait e2e_screen_has background stopped-42
