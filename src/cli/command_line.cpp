@@ -160,10 +160,10 @@ int check(const Context& c, const std::vector<std::string_view>& args) {
 int writeRecord(const Context& c, const std::string& name, ConfigRecord& r, bool asConfig, bool keepTail = false) {
     fileMessage.clear();
     const UpdateLock lock(name.c_str());
-    std::string why;
     if (!lock.held()) {
         return c.refuseFile(name);
     }
+    std::string why;
     if (asConfig && !mayWriteConfigFile(name.c_str(), why)) {
         return c.refuse(name, why);
     }
