@@ -5,7 +5,7 @@
 // and holds exactly the names and values `show` prints; `check` agrees with
 // `show`; `diff` lists exactly the settings whose shown values differ; a
 // refused `set` leaves the file byte-identical, an accepted one writes a
-// file that still loads, changes no setting it was not given, and takes
+// file that still loads (what followed a configuration record kept), changes no setting it was not given, and takes
 // back the values `show` then prints without changing a byte. Every status
 // is one the command line defines. Files are made in a directory of the
 // process's own, and no argument leads out of it.
@@ -153,9 +153,11 @@ void set(const std::string& file, const std::vector<std::string>& assignments, b
     FUZZ_CHECK(loads);
     const fuzz::ReferenceScan exeBefore = fuzz::referenceScan(was);
     if (isConfig) {
-        FUZZ_CHECK(now.size() == recordSize);
+        // The record replaced; whatever followed it kept.
+        FUZZ_CHECK(now.size() == was.size());
+        FUZZ_CHECK(std::equal(now.begin() + recordSize, now.end(), was.begin() + recordSize));
         ConfigRecord r2{};
-        std::copy(now.begin(), now.end(), r2.bytes.begin());
+        std::copy_n(now.begin(), recordSize, r2.bytes.begin());
         FUZZ_CHECK(validateRecord(r2));
     } else {
         // An executable: only its record block changed, and its CRC still matches.

@@ -101,9 +101,15 @@ void readRecord(const std::string& path, const Bytes& content, const ReferenceSc
     } else if (configLike || !ref.crcMatches() || fault == Fault::seek) {
         FUZZ_CHECK(!ok && !isConfig);
     } else {
-        FUZZ_CHECK(ok && !isConfig);
-        FUZZ_CHECK(std::equal(got.bytes.begin(), got.bytes.end(),
-                              content.begin() + static_cast<std::ptrdiff_t>(ref.offset)));
+        // Only a record of the known version is passed on.
+        const std::size_t version = ref.offset + rec::version;
+        const bool known = content[version] == (rec::currentVersion & 0xFF) &&
+                           content[version + 1] == (rec::currentVersion >> 8);
+        FUZZ_CHECK(ok == known && !isConfig);
+        if (known) {
+            FUZZ_CHECK(std::equal(got.bytes.begin(), got.bytes.end(),
+                                  content.begin() + static_cast<std::ptrdiff_t>(ref.offset)));
+        }
     }
 }
 

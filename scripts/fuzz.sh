@@ -57,7 +57,10 @@ for t in "${targets[@]}"; do
   seeds=$top/fuzz/corpus/$t
   work=$top/build-fuzz/corpus/$t
   mkdir -p "$work" build-fuzz/crashes
-  options=(-timeout=10 -rss_limit_mb=2048 "-artifact_prefix=$top/build-fuzz/crashes/$t-" -print_final_stats=1)
+  # No NEW_FUNC lines: printing one starts the symbolizer, whose pipes the
+  # targets would count as descriptors left open.
+  options=(-timeout=10 -rss_limit_mb=2048 "-artifact_prefix=$top/build-fuzz/crashes/$t-" -print_final_stats=1
+    -print_funcs=0)
   echo "fuzz: $t: corpus $seeds"
   if ! "$bin" "${options[@]}" -runs=0 "$seeds" >"build-fuzz/$t-corpus.log" 2>&1; then
     tail -n 40 "build-fuzz/$t-corpus.log" >&2

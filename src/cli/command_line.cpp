@@ -9,6 +9,8 @@
 #include "cli/cli_settings.h"
 #include "cli/cli_values.h"
 #include "cli/json.h"
+#include "cli/quoted_name.h"
+#include "cli/write_target.h"
 #include "core/files/file_access.h"
 #include "core/files/record_files.h"
 #include "core/keys/command_key_names.h"
@@ -71,7 +73,7 @@ struct Context {
         return statusUsage;
     }
     int refuse(std::string_view file, const std::string& what) const {
-        std::fprintf(err, "kqvcfg: %.*s: %s\n", static_cast<int>(file.size()), file.data(), what.c_str());
+        std::fprintf(err, "kqvcfg: %s: %s\n", quotedName(file).c_str(), what.c_str());
         return statusRefused;
     }
     // The message of a file operation that failed: the file routines name
@@ -140,9 +142,9 @@ int check(const Context& c, const std::vector<std::string_view>& args) {
         if (!load(name.c_str(), r, isConfig)) {
             status = c.refuseFile(name);
         } else if (isConfig) {
-            std::fprintf(c.out, "%s: ok, configuration file\n", name.c_str());
+            std::fprintf(c.out, "%s: ok, configuration file\n", quotedName(name).c_str());
         } else {
-            std::fprintf(c.out, "%s: ok, executable, record at offset %u\n", name.c_str(),
+            std::fprintf(c.out, "%s: ok, executable, record at offset %u\n", quotedName(name).c_str(),
                          static_cast<unsigned>(recordOffset));
         }
     }
@@ -150,10 +152,19 @@ int check(const Context& c, const std::vector<std::string_view>& args) {
 }
 
 // Writes a record to a configuration file, or into the executable it was
-// read from.
-int writeRecord(const Context& c, const std::string& name, ConfigRecord& r, bool asConfig) {
+// read from; keepTail keeps what a configuration file holds after its record.
+int writeRecord(const Context& c, const std::string& name, ConfigRecord& r, bool asConfig, bool keepTail = false) {
     fileMessage.clear();
-    const bool written = asConfig ? writeConfigFile(name.c_str(), r) : patchExecutableFile(name.c_str(), r);
+    const UpdateLock lock(name.c_str());
+    if (!lock.held()) {
+        return c.refuseFile(name);
+    }
+    std::string why;
+    if (asConfig && !mayWriteConfigFile(name.c_str(), why)) {
+        return c.refuse(name, why);
+    }
+    const bool written =
+        asConfig ? writeConfigFile(name.c_str(), r, keepTail) : patchExecutableFile(name.c_str(), r);
     return written ? statusDone : c.refuseFile(name);
 }
 
@@ -174,7 +185,7 @@ bool keysAcceptable(const Context& c, const std::string& file, const ConfigRecor
         const std::uint16_t code = r.word(rec::customKeys + 2 * slot);
         for (std::size_t other = 0; other < commandCount; ++other) {
             if (other != slot && r.word(rec::customKeys + 2 * other) == code) {
-                c.refuse(file, a.setting->name + ": " + std::string(a.value) + " is also the key of key." +
+                c.refuse(file, a.setting->name + ": " + escapedText(a.value) + " is also the key of key." +
                                    settingName(CommandLabels[other]));
                 return false;
             }
@@ -194,11 +205,11 @@ int set(const Context& c, const std::vector<std::string_view>& args) {
     for (std::size_t i = 1; i < args.size(); ++i) {
         const std::size_t eq = args[i].find('=');
         if (eq == std::string_view::npos) {
-            return c.usage("not NAME=VALUE: '" + std::string(args[i]) + "'");
+            return c.usage("not NAME=VALUE: '" + escapedText(args[i]) + "'");
         }
         const NamedSetting* s = findSetting(args[i].substr(0, eq));
         if (s == nullptr) {
-            return c.usage("no setting called '" + std::string(args[i].substr(0, eq)) + "'");
+            return c.usage("no setting called '" + escapedText(args[i].substr(0, eq)) + "'");
         }
         assignments.push_back({s, args[i].substr(eq + 1)});
         anyKey = anyKey || s->kind == Kind::commandKey;
@@ -207,7 +218,9 @@ int set(const Context& c, const std::vector<std::string_view>& args) {
 
     ConfigRecord r;
     bool isConfig = false;
-    if (!load(file.c_str(), r, isConfig)) {
+    // From the read to the write, a second writer waits for this one.
+    const UpdateLock lock(file.c_str());
+    if (!lock.held() || !load(file.c_str(), r, isConfig)) {
         return c.refuseFile(file);
     }
     auto apply = [&](bool keys) {
@@ -217,7 +230,7 @@ int set(const Context& c, const std::vector<std::string_view>& args) {
             }
             std::string accepted;
             if (!storeValue(r, *a.setting, a.value, accepted)) {
-                c.refuse(file, a.setting->name + ": '" + std::string(a.value) + "' is not accepted; accepted: " +
+                c.refuse(file, a.setting->name + ": '" + escapedText(a.value) + "' is not accepted; accepted: " +
                                    accepted);
                 return false;
             }
@@ -245,7 +258,7 @@ int set(const Context& c, const std::vector<std::string_view>& args) {
     if (settingValue(r, setting::keySet) == keySetValue::custom && !hasCustomKeys(r)) {
         return c.refuse(file, "key-definitions: Custom needs custom keys; assign a key.* setting as well");
     }
-    return writeRecord(c, file, r, isConfig);
+    return writeRecord(c, file, r, isConfig, true);
 }
 
 int defaults(const Context& c, const std::vector<std::string_view>& args) {
@@ -340,7 +353,7 @@ int screenArguments(const Context& c, const std::vector<std::string_view>& args,
             }
             screen.exe = argv[++i + 1];
         } else if (!optionsDone && args[i].starts_with("-") && args[i].size() > 1) {
-            return c.usage("unknown option '" + std::string(args[i]) + "'");
+            return c.usage("unknown option '" + escapedText(args[i]) + "'");
         } else if (screen.file == nullptr) {
             screen.file = argv[i + 1];
         } else {
@@ -393,7 +406,7 @@ int runCommandLine(int argc, const char* const* argv, std::FILE* out, std::FILE*
         return diff(c, rest);
     }
     if (looksLikeCommand(command)) {
-        return c.usage("unknown command '" + std::string(command) + "'");
+        return c.usage("unknown command '" + escapedText(command) + "'");
     }
     return screenArguments(c, args, argv, screen);
 }

@@ -265,6 +265,12 @@ bool TerminalConsole::open(std::FILE* in, std::FILE* out, const char* term, bool
         return false;
     }
     haveOriginal_ = ::tcgetattr(inFd_, &original_) == 0;
+    if (haveOriginal_) {
+        // Started in the background (`kqvcfg &`): nothing is written, and
+        // no answer asked of the terminal, until the shell brings the
+        // program to the foreground.
+        terminal_signals::setModeInForeground(inFd_, original_);
+    }
     takeSignals_ = takeSignals;
     if (takeSignals_) {
         // Before ncurses starts, so that it leaves these signals to us.
@@ -573,6 +579,10 @@ void TerminalConsole::fitRows(int rows) {
 
 void TerminalConsole::showSmallNotice(int rows, int cols) {
     static constexpr const char* howToQuit = "Esc, Ctrl+C or q quits.";
+    static constexpr const char* howToGoOn = "Enlarge the terminal to go on.";
+    static constexpr const char* howToDrop = "Ctrl+C quits without saving.";
+    static constexpr const char* notQuit = "Changes not saved: Esc and q do not quit.";
+    const bool unsaved = hasUnsavedChanges();
     const int length =
         std::snprintf(notice_, sizeof notice_, "KQVCFG needs at least 80x24, not %dx%d.", cols, rows);
     werase(stdscr);
@@ -585,8 +595,10 @@ void TerminalConsole::showSmallNotice(int rows, int cols) {
         }
     };
     line(0, notice_, length);
-    if (rows > 1) {
-        line(1, howToQuit, static_cast<int>(std::strlen(howToQuit)));
+    const char* const ways[3] = {unsaved ? howToGoOn : howToQuit, unsaved ? howToDrop : nullptr,
+                                 unsaved && quitRefused_ ? notQuit : nullptr};
+    for (int i = 0; i < 3 && i + 1 < rows && ways[i] != nullptr; ++i) {
+        line(i + 1, ways[i], static_cast<int>(std::strlen(ways[i])));
     }
     leaveok(stdscr, TRUE);
     curs_set(0);
@@ -658,22 +670,35 @@ bool TerminalConsole::waitForInput(int waitMs) {
     return fds[0].revents != 0;
 }
 
-// Blocks until the terminal is large enough again. Esc, Ctrl+C and q end
-// the program, as the notice says; other keys typed meanwhile are dropped:
-// their effect could not be seen.
+// Blocks until the terminal is large enough again. Ctrl+C ends the
+// program, as do Esc and q when nothing unsaved would be lost, as the
+// notice says; other keys typed meanwhile are dropped: their effect could
+// not be seen. A user who has just shrunk the window presses Esc to be rid
+// of the notice, not to throw the edits away.
 void TerminalConsole::waitForRoom() {
     decoder_.reset();
     while (tooSmall_) {
         while (decoder_.hasKey()) {
             const KeyCode k = decoder_.takeKey();
-            if (k == key::esc || k == 0x0003 || k == 'q' || k == 'Q') {
+            const bool quitKey = k == key::esc || k == 'q' || k == 'Q';
+            if (k == 0x0003 || (quitKey && !hasUnsavedChanges())) {
                 endProgram();
+            }
+            if (quitKey && !quitRefused_) {
+                // Says why the key did nothing.
+                quitRefused_ = true;
+                int rows = 0;
+                int cols = 0;
+                if (terminalTooSmall(rows, cols)) {
+                    showSmallNotice(rows, cols);
+                }
             }
         }
         if (waitForInput(decoder_.waitMs()) && !readInput(true)) {
             endProgram();
         }
     }
+    quitRefused_ = false;
     decoder_.reset();
 }
 

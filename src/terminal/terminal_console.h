@@ -122,6 +122,7 @@ private:
     CursorState shownCursor_{};
     bool painted_ = false;
     bool tooSmall_ = false;
+    bool quitRefused_ = false;  // Esc or q pressed at the notice while changes are unsaved
     int shownRows_ = screenRows;  // 24 on a terminal of 24 rows: the title row is left out
     // Automatic margins without the newline glitch (xenl): writing the last
     // column of the terminal's last row wraps, and so scrolls the screen.

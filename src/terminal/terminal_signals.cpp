@@ -10,6 +10,9 @@
 
 #include <cerrno>
 #include <cstring>
+#include <initializer_list>
+
+#include "platform/host/files.h"
 
 namespace kqv::platform::terminal_signals {
 
@@ -113,6 +116,7 @@ bool leaveTerminal() {
 }
 
 void onEnd(int sig) {
+    removePendingFiles();
     if (leaveTerminal() && state.note[0] != 0) {
         writeAll(STDERR_FILENO, state.note);
         writeAll(STDERR_FILENO, "\n");
@@ -122,19 +126,40 @@ void onEnd(int sig) {
     ::raise(sig);
 }
 
-void onStop(int) {
+// Sets the terminal's mode, first waiting (stopped, as a background job
+// that writes to the terminal is) until the program is in the foreground.
+void setModeInForegroundImpl(int fd, const termios& mode) {
+    struct sigaction keep {};
+    struct sigaction stop {};
+    ::sigaction(SIGTTOU, nullptr, &keep);
+    // Ignored when the program started: it was meant to go on anywhere.
+    stop.sa_handler = keep.sa_handler == SIG_IGN ? SIG_IGN : SIG_DFL;
+    ::sigaction(SIGTTOU, &stop, nullptr);
+    sigset_t set;
+    sigset_t before;
+    sigemptyset(&set);
+    sigaddset(&set, SIGTTOU);
+    ::pthread_sigmask(SIG_UNBLOCK, &set, &before);
+    while (::tcsetattr(fd, TCSANOW, &mode) != 0 && errno == EINTR) {
+    }
+    ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    ::sigaction(SIGTTOU, &keep, nullptr);
+}
+
+void onStop(int sig) {
     const int savedErrno = errno;
     const bool wasArmed = leaveTerminal();
-    ::signal(SIGTSTP, SIG_DFL);
+    ::signal(sig, SIG_DFL);
     sigset_t set;
     sigemptyset(&set);
-    sigaddset(&set, SIGTSTP);
+    sigaddset(&set, sig);
     ::sigprocmask(SIG_UNBLOCK, &set, nullptr);
-    ::raise(SIGTSTP);
-    // Continued: take the terminal again.
-    handle(SIGTSTP, onStop, 0);
+    ::raise(sig);
+    // Continued: take the terminal again, once in the foreground.
+    ::sigprocmask(SIG_BLOCK, &set, nullptr);
+    handle(sig, onStop, 0);
     if (wasArmed) {
-        ::tcsetattr(state.inFd, TCSANOW, &state.raw);
+        setModeInForegroundImpl(state.inFd, state.raw);
 #ifdef __linux__
         setKeyboardMode(K_RAW);
 #endif
@@ -199,7 +224,13 @@ void install(int wakeFd) {
         }
         handle(sig, onEnd, SA_RESETHAND | SA_ONSTACK);
     }
-    handle(SIGTSTP, onStop, 0);
+    for (const int sig : {SIGTSTP, SIGTTIN, SIGTTOU}) {
+        struct sigaction now {};
+        // A job-control stop that was ignored at start stays ignored.
+        if (::sigaction(sig, nullptr, &now) == 0 && now.sa_handler != SIG_IGN) {
+            handle(sig, onStop, 0);
+        }
+    }
     handle(SIGCONT, onContinue, SA_RESTART);
     handle(SIGWINCH, onResize, SA_RESTART);
 }
@@ -216,6 +247,8 @@ void disarm() {
     armed = 0;
     wake = -1;
 }
+
+void setModeInForeground(int fd, const termios& mode) { setModeInForegroundImpl(fd, mode); }
 
 void noteShapeChanged() { shapeChanged = 1; }
 

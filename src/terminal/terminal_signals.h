@@ -45,6 +45,12 @@ private:
     sigset_t before_;
 };
 
+// Sets the terminal mode of fd once the program is in the terminal's
+// foreground: a background job is stopped by SIGTTOU, as any that changes
+// the terminal, until it is brought to the foreground. Safe inside a signal
+// handler; called before anything is written to the terminal.
+void setModeInForeground(int fd, const termios& mode);
+
 // Writes the whole text to fd, going on after interruptions; gives up on an
 // error. Safe inside a signal handler.
 void writeAll(int fd, const char* text);

@@ -187,6 +187,57 @@ for key in Escape C-c q; do
     e2e_check_clean_exit "$name"
 done
 
+# With a change not saved yet, Esc and q at the notice keep the program
+# (a user who has just shrunk the window presses Esc to be rid of the
+# notice); Ctrl+C quits. Once saved, Esc and q quit again.
+change_directory() {
+    e2e_select "$1" Directory
+    e2e_send "$1" Enter
+    e2e_wait e2e_screen_has "$1" "Enter the path where KQV.EXE is installed"
+    e2e_send "$1" -l 'C:\KQV'
+    e2e_send "$1" Enter
+    e2e_wait e2e_screen_lacks "$1" "Enter the path where"
+}
+e2e_start unsaved
+e2e_wait_main_menu unsaved
+change_directory unsaved
+e2e_tmux resize-window -t unsaved -x 60 -y 20
+e2e_check "unsaved: notice shown" e2e_wait e2e_row_has unsaved 0 "KQVCFG needs at least 80x24, not 60x20."
+e2e_check "unsaved: enlarging is the way on" e2e_row_is unsaved 1 "Enlarge the terminal to go on."
+e2e_check "unsaved: Ctrl+C is the way out" e2e_row_is unsaved 2 "Ctrl+C quits without saving."
+e2e_send unsaved Escape
+e2e_check "unsaved: Esc says why it does not quit" \
+    e2e_wait e2e_row_is unsaved 3 "Changes not saved: Esc and q do not quit."
+e2e_tmux resize-window -t unsaved -x 80 -y 25
+e2e_check "unsaved: Esc kept the program and its change" e2e_wait_main_menu unsaved
+e2e_select unsaved Directory
+e2e_send unsaved Enter
+e2e_check "unsaved: the change is still there" e2e_wait e2e_screen_has unsaved 'C:\KQV'
+e2e_send unsaved Escape
+e2e_select unsaved Save
+e2e_send unsaved Enter
+e2e_wait e2e_screen_has unsaved " Save .CFG file "
+e2e_send unsaved Enter
+e2e_wait e2e_screen_has unsaved "Enter the name of the CFG file to save:"
+e2e_send unsaved Enter
+e2e_wait e2e_screen_lacks unsaved "Enter the name of the CFG file to save:"
+e2e_tmux resize-window -t unsaved -x 60 -y 20
+e2e_check "unsaved: once saved, the notice offers Esc again" e2e_wait e2e_row_is unsaved 1 "Esc, Ctrl+C or q quits."
+e2e_send unsaved Escape
+e2e_check_clean_exit unsaved
+
+e2e_start unsaved-C-c
+e2e_wait_main_menu unsaved-C-c
+change_directory unsaved-C-c
+e2e_tmux resize-window -t unsaved-C-c -x 60 -y 20
+e2e_wait e2e_row_is unsaved-C-c 2 "Ctrl+C quits without saving."
+e2e_send unsaved-C-c q
+e2e_check "unsaved-C-c: q does not quit either" \
+    e2e_wait e2e_row_is unsaved-C-c 3 "Changes not saved: Esc and q do not quit."
+e2e_send unsaved-C-c C-c
+e2e_check_clean_exit unsaved-C-c
+e2e_check "unsaved-C-c: nothing saved" [ ! -e "$E2E_DIR/unsaved-C-c/KQV.CFG" ]
+
 # A terminal type that cannot move the cursor: refused, nothing but one
 # line written.
 e2e_start dumb dumb
@@ -243,12 +294,17 @@ done
 
 # Stopped from outside and continued with fg in an interactive shell: the
 # terminal is the shell's while stopped, the screen comes back after.
-dir="$E2E_DIR/stop"
-mkdir -p "$dir"
-e2e_tmux new-session -d -s stop -x 80 -y 25 \
-    "env PS1='prompt$ ' TERM=$E2E_TERM LANG=C.UTF-8 bash --norc --noprofile -i"
-e2e_wait e2e_screen_has stop 'prompt$'
-e2e_send stop "stty -g >'$dir/stty.before'; echo MARKER-BEFORE-START" Enter
+# start_shell NAME: an interactive shell in session NAME that has recorded
+# the terminal modes and printed the marker; dir is the session's directory.
+start_shell() {
+    dir="$E2E_DIR/$1"
+    mkdir -p "$dir"
+    e2e_tmux new-session -d -s "$1" -x 80 -y 25 \
+        "env PS1='prompt$ ' TERM=$E2E_TERM LANG=C.UTF-8 bash --norc --noprofile -i"
+    e2e_wait e2e_screen_has "$1" 'prompt$'
+    e2e_send "$1" "stty -g >'$dir/stty.before'; echo MARKER-BEFORE-START" Enter
+}
+start_shell stop
 e2e_send stop "sh -c 'echo \$\$ >\"$dir/pid\"; exec \"$KQVCFG\"'" Enter
 e2e_wait_main_menu stop
 kill -TSTP "$(e2e_pid stop)"
@@ -265,9 +321,30 @@ e2e_wait e2e_gone stop
 e2e_send stop "echo \$? >'$dir/status.tmp'; stty -g >'$dir/stty.after'; mv '$dir/status.tmp' '$dir/status'" Enter
 e2e_check_clean_exit stop
 
+# Started in the background of an interactive shell: nothing is written to
+# the terminal, and no question asked of it, until fg; the shell's line
+# holds no answer of the terminal's; after fg the screen comes at once.
+start_shell background
+e2e_send background "\"$KQVCFG\" &" Enter
+e2e_send background "until jobs -l | grep -q 'Stopped (tty output)'; do sleep 0.05; done; echo stopped-\$((6 * 7))" Enter
+e2e_check "background: stopped before taking the terminal" e2e_wait e2e_screen_has background stopped-42
+e2e_send background "clear; echo MARKER-BEFORE-START" Enter
+e2e_check "background: no menu drawn" e2e_screen_lacks background Kestrelscope
+e2e_send background "echo typed-after" Enter
+e2e_check "background: the shell's line holds only what was typed" \
+    e2e_wait e2e_screen_has background "prompt$ echo typed-after"
+e2e_send background fg Enter
+e2e_check "background: menu shown after fg" e2e_wait_main_menu background
+e2e_send background Down
+e2e_check "background: keys read after fg" e2e_wait e2e_highlight_is background Screen
+e2e_send background Escape
+e2e_wait e2e_screen_lacks background Kestrelscope
+e2e_send background "echo \$? >'$dir/status.tmp'; stty -g >'$dir/stty.after'; mv '$dir/status.tmp' '$dir/status'" Enter
+e2e_check_clean_exit background
+
 if [ "$E2E_FAILED" -ne 0 ]; then
-    for s in menu keys cmdkeys capture mono small s80x24 small-Escape small-C-c small-q dumb unknown unknownsig escdelay sigHUP sigTERM sigSEGV sigUSR1 sigALRM \
-        sigRTMIN-2 stop; do
+    for s in menu keys cmdkeys capture mono small s80x24 small-Escape small-C-c small-q unsaved unsaved-C-c dumb unknown unknownsig escdelay sigHUP sigTERM sigSEGV sigUSR1 sigALRM \
+        sigRTMIN-2 stop background; do
         e2e_dump "$s" 2>/dev/null
     done
     exit 1

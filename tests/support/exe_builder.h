@@ -35,9 +35,13 @@ inline Bytes filler(std::size_t n, unsigned seed) {
     return b;
 }
 
+// The block as a shipped executable holds it: the signature and the
+// version word (0100h), the checksum word never computed.
 inline void putBlock(Bytes& b, std::size_t at) {
     const char sig[] = "KQVCFG";
     std::copy(sig, sig + 6, b.begin() + static_cast<std::ptrdiff_t>(at));
+    b[at + 8] = 0x00;
+    b[at + 9] = 0x01;
 }
 
 // An executable with the record block after prefix bytes, suffix bytes after

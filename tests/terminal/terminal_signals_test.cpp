@@ -10,6 +10,12 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
+
+#include "platform/host/files.h"
+#include "support/child_process.h"
+#include "support/held_save.h"
+#include "support/temp_dir.h"
 
 namespace kqv::test {
 namespace {
@@ -139,6 +145,48 @@ TEST(TerminalSignalsTest, StackOverflowStillRestores) {
     });
     EXPECT_EQ(e.signal, SIGSEGV);
     EXPECT_EQ(e.terminal, "LEFT");
+}
+
+// A save held between its flush and its rename when a hang-up or a kill
+// ends the program: the handlers remove the new file, and the old one stays.
+TEST(TerminalSignalsTest, EndingDuringASaveLeavesNoNewFile) {
+    for (const int sig : {SIGHUP, SIGTERM}) {
+        SCOPED_TRACE(sig);
+        TempDir dir;
+        const std::string path = dir.file("KQV.CFG");
+        writeBytes(path, Bytes(158, 0x11));
+        ASSERT_EQ(::pipe(heldSavePipe), 0);
+        int terminal[2];
+        ASSERT_EQ(::pipe(terminal), 0);
+        const pid_t child = startChild([&] {
+            signals::install(-1);
+            signals::Restore r;
+            r.outFd = terminal[1];
+            r.leave = "LEFT";
+            signals::arm(r);
+            holdSaves();
+            platform::Files& files = platform::posixFiles();
+            platform::FileHandle h = platform::noFile;
+            const Bytes fresh(158, 0x22);
+            if (!files.create(path.c_str(), h) || files.write(h, fresh.data(), 158) != 158) {
+                return 1;
+            }
+            files.commit(h);
+            return 2;
+        });
+        ::close(terminal[1]);
+        ASSERT_TRUE(awaitByte(heldSavePipe[0], 10000)) << "the save never reached its flush";
+        ::kill(child, sig);
+        EXPECT_EQ(waitForChild(child), 128 + sig);
+        char left[8] = {};
+        EXPECT_EQ(::read(terminal[0], left, sizeof left), 4);
+        EXPECT_STREQ(left, "LEFT");
+        EXPECT_EQ(dir.entries(), std::vector<std::string>{"KQV.CFG"});
+        EXPECT_EQ(readBytes(path), Bytes(158, 0x11));
+        for (int fd : {heldSavePipe[0], heldSavePipe[1], terminal[0]}) {
+            ::close(fd);
+        }
+    }
 }
 
 }  // namespace

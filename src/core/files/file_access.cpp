@@ -8,11 +8,14 @@ static_assert(sizeof readMessage == messageLength + 1);
 static_assert(sizeof writeMessage == messageLength + 1);
 static_assert(sizeof invalidCfgMessage == messageLength + 1);
 static_assert(sizeof modifiedMessage == messageLength + 1);
+static_assert(sizeof busyMessage == messageLength + 1);
 
 namespace {
 
 FileMessageSink messageSink = nullptr;
 FileMessageSink failureSink = nullptr;
+int lockWaitMs = defaultLockWaitMs;
+int lockDepth = 0;
 
 platform::Files& host() { return platform::files(); }
 
@@ -113,6 +116,23 @@ bool setFileStamp(FileHandle handle, const FileStamp& stamp) {
         return false;
     }
     return true;
+}
+
+void setLockWaitMs(int ms) { lockWaitMs = ms; }
+
+UpdateLock::UpdateLock(const char* name) {
+    if (lockDepth > 0 || host().lock(name, lockWaitMs)) {
+        ++lockDepth;
+        held_ = true;
+    } else {
+        reportFileMessage(busyMessage);
+    }
+}
+
+UpdateLock::~UpdateLock() {
+    if (held_ && --lockDepth == 0) {
+        host().unlock();
+    }
 }
 
 bool commitFile(FileHandle handle) {

@@ -17,6 +17,7 @@ constexpr char readMessage[] = "          Read Error.       ";
 constexpr char writeMessage[] = "         Write Error.       ";
 constexpr char invalidCfgMessage[] = "    Invalid KQV CFG file.   ";
 constexpr char modifiedMessage[] = " KQV.EXE has been modified. ";
+constexpr char busyMessage[] = "  File is busy; try again.  ";
 
 // Where a file routine's message goes before the routine reports failure:
 // the error box in the full-screen program, standard error on the command
@@ -49,6 +50,27 @@ bool readSome(FileHandle handle, void* buffer, std::uint16_t count, std::uint16_
 bool seekFromStart(FileHandle handle, std::uint32_t offset);
 bool getFileStamp(FileHandle handle, FileStamp& stamp);
 bool setFileStamp(FileHandle handle, const FileStamp& stamp);
+// How long an update waits for another writer of its file; the default is
+// a few seconds.
+constexpr int defaultLockWaitMs = 5000;
+void setLockWaitMs(int ms);
+
+// Holds the lock of the named file for an update, from the read to the
+// last write, so that a second writer waits and then reads the first one's
+// result. Nests: an inner lock of the same file within an outer one is the
+// outer one. Reports the busy message when another writer keeps it.
+class UpdateLock {
+public:
+    explicit UpdateLock(const char* name);
+    ~UpdateLock();
+    UpdateLock(const UpdateLock&) = delete;
+    UpdateLock& operator=(const UpdateLock&) = delete;
+    bool held() const { return held_; }
+
+private:
+    bool held_ = false;
+};
+
 // Puts a created file in place of the file it replaces; until then the old
 // file is untouched. Reports the write message on failure.
 bool commitFile(FileHandle handle);

@@ -1,5 +1,6 @@
 #include "core/files/record_files.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "core/files/byte_reader.h"
@@ -43,6 +44,43 @@ bool scanEnded() {
         reportFileFailure(recordFound ? incompleteRecordReason : noRecordReason);
     }
     return false;
+}
+
+// A record whose signature and checksum hold but whose version is not the
+// current one: the message names the version found.
+bool refuseVersion(const ConfigRecord& record) {
+    static char message[64];
+    std::snprintf(message, sizeof message, "record version %04Xh is not the known %04Xh",
+                  static_cast<unsigned>(record.word(rec::version)), static_cast<unsigned>(rec::currentVersion));
+    reportFileMessage(message);
+    return false;
+}
+
+bool hasSignature(const ConfigRecord& record) {
+    return std::memcmp(record.bytes.data(), rec::signatureText, rec::signatureSize) == 0;
+}
+
+// Copies what the named file holds after its record to handle; a file that
+// cannot be opened holds nothing to keep.
+bool copyTail(const char* name, FileHandle handle) {
+    OpenFile old;
+    if (!platform::files().openForRead(name, old.handle())) {
+        return true;
+    }
+    bool ok = seekFromStart(old.handle(), recordSize);
+    std::uint8_t buffer[512];
+    std::uint16_t got = 0;
+    while (ok) {
+        if (!readSome(old.handle(), buffer, sizeof buffer, got)) {
+            reportFileMessage(readMessage);
+            ok = false;
+        } else if (got == 0) {
+            break;
+        } else {
+            ok = writeExact(handle, buffer, got);
+        }
+    }
+    return ok;
 }
 
 }  // namespace
@@ -99,18 +137,26 @@ bool readConfigFile(const char* name, ConfigRecord& record) {
     return true;
 }
 
-bool writeConfigFile(const char* name, ConfigRecord& record) {
+bool writeConfigFile(const char* name, ConfigRecord& record, bool keepTail) {
     storeChecksum(record);
+    const UpdateLock lock(name);
+    if (!lock.held()) {
+        return false;
+    }
     OpenFile file;
     // The new contents replace the old file only once they are complete
     // and on the disk; closing an uncommitted file leaves the old one.
     return createFile(name, file.handle()) && writeExact(file.handle(), record.bytes.data(), recordSize) &&
-           commitFile(file.handle()) && file.close();
+           (!keepTail || copyTail(name, file.handle())) && commitFile(file.handle()) && file.close();
 }
 
 bool patchExecutableFile(const char* name, ConfigRecord& record) {
     recordFound = false;
     storeChecksum(record);
+    const UpdateLock lock(name);
+    if (!lock.held()) {
+        return false;
+    }
     OpenFile file;
     const FileHandle& handle = file.handle();
     // The record and the times are flushed to the disk before the file is
@@ -144,12 +190,18 @@ bool readAnyRecord(const char* name, ConfigRecord& record, bool& isConfig) {
     }
     // A file that starts with the signature is a configuration file, however
     // damaged; an executable starts with its own header.
-    if (got >= rec::signatureSize && std::memcmp(record.bytes.data(), rec::signatureText, rec::signatureSize) == 0) {
+    if (got >= rec::signatureSize && hasSignature(record)) {
+        if (got == recordSize && recordChecksum(record) == record.word(rec::checksum)) {
+            return refuseVersion(record);
+        }
         reportFileMessage(invalidCfgMessage);
         return false;
     }
-    return seekFromStart(handle, 0) && checkExecutable(handle) && seekFromStart(handle, recordOffset) &&
-           readExact(handle, record.bytes.data(), recordSize) && file.close();
+    if (!seekFromStart(handle, 0) || !checkExecutable(handle) || !seekFromStart(handle, recordOffset) ||
+        !readExact(handle, record.bytes.data(), recordSize) || !file.close()) {
+        return false;
+    }
+    return record.word(rec::version) == rec::currentVersion || refuseVersion(record);
 }
 
 void resetRecordFiles() {

@@ -26,18 +26,23 @@ bool readConfigFile(const char* name, ConfigRecord& record);
 
 // Stores the record's checksum and writes the record as the named
 // configuration file; an existing file is replaced only once the new one is
-// complete.
-bool writeConfigFile(const char* name, ConfigRecord& record);
+// complete. With keepTail, the bytes the existing file holds after its
+// record (an editor's final newline, say) follow the new record. The file
+// is locked from before the write to the replacement.
+bool writeConfigFile(const char* name, ConfigRecord& record, bool keepTail = false);
 
 // Stores the record's checksum and writes the record into the named
 // executable's record block in place, once the executable's CRC matches;
-// the file's times stay as they were. A missing signature fails silently
+// the file's times stay as they were, and the file is locked throughout. A missing signature fails silently
 // (recordFound tells).
 bool patchExecutableFile(const char* name, ConfigRecord& record);
 
 // Reads a record from a file opened for reading only: the file itself when
 // its first 158 bytes are a valid configuration record (isConfig), or else
-// the record block of an executable whose CRC matches.
+// the record block of an executable whose CRC matches and whose version
+// word is the current one. The checksum of a record inside an executable is
+// not checked: a shipped executable holds one that was never computed. A
+// record of another version is refused with a message that names it.
 bool readAnyRecord(const char* name, ConfigRecord& record, bool& isConfig);
 
 void resetRecordFiles();

@@ -41,4 +41,11 @@ public:
 Console& console();
 void setConsole(Console& c);
 
+// Whether the program holds changes not saved yet: a way out that loses
+// them (the keys of the size notice) is then not taken lightly. Without a
+// check set, there are none.
+using UnsavedCheck = bool (*)();
+void setUnsavedCheck(UnsavedCheck check);
+bool hasUnsavedChanges();
+
 }  // namespace kqv::platform

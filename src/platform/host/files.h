@@ -56,7 +56,29 @@ public:
 
     virtual bool getStamp(FileHandle handle, FileStamp& stamp) = 0;
     virtual bool setStamp(FileHandle handle, const FileStamp& stamp) = 0;
+
+    // Takes the advisory lock of the named existing file for an update
+    // from its read to its last write, waiting at most waitMs for another
+    // writer to let go of it. A name that leads to no regular file has
+    // nothing to lock and succeeds. One lock at a time; false when the
+    // file stays locked.
+    virtual bool lock(const char* name, int waitMs) {
+        (void)name;
+        (void)waitMs;
+        return true;
+    }
+    virtual void unlock() {}
 };
+
+// Removes every new file that has not taken its file's place yet. Safe
+// inside a signal handler: a signal that ends the program calls it, so that
+// no half-saved file is left beside the one it was to replace.
+void removePendingFiles();
+
+// Has the signals that end a program and are still at their default action
+// remove pending new files first (see removePendingFiles). The full-screen
+// program's own handlers call removePendingFiles themselves.
+void guardPendingFiles();
 
 // The file services in use; the host's own unless another was set.
 Files& files();

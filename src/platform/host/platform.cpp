@@ -8,10 +8,14 @@ namespace {
 Console* currentConsole = nullptr;
 OwnPath* currentOwnPath = nullptr;
 ScanCodeSource* currentScanCodes = nullptr;
+UnsavedCheck unsavedCheck = nullptr;
 }  // namespace
 
 Console& console() { return *currentConsole; }
 void setConsole(Console& c) { currentConsole = &c; }
+
+void setUnsavedCheck(UnsavedCheck check) { unsavedCheck = check; }
+bool hasUnsavedChanges() { return unsavedCheck != nullptr && unsavedCheck(); }
 
 OwnPath& ownPath() { return *currentOwnPath; }
 void setOwnPath(OwnPath& p) { currentOwnPath = &p; }

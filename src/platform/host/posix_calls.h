@@ -26,6 +26,8 @@ struct PosixCalls {
     int (*fchown)(int fd, uid_t owner, gid_t group);
     int (*fchmod)(int fd, mode_t mode);
     int (*futimens)(int fd, const struct timespec times[2]);
+    int (*flock)(int fd, int operation);
+    int (*faccessat)(int dirFd, const char* path, int mode, int flags);
 };
 
 // The host's own calls.

@@ -3,7 +3,10 @@
 #include <limits.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -21,7 +24,7 @@ int controlFile(int fd, int command, int argument) { return ::fcntl(fd, command,
 
 constexpr PosixCalls hostCalls{
     openFile, ::close,  ::read,  ::write,    ::lseek,    ::fsync,  ::rename,  ::unlink, ::mkstemp,
-    ::stat,   ::lstat,  ::fstat, ::readlink, controlFile, ::fchown, ::fchmod, ::futimens,
+    ::stat,   ::lstat,  ::fstat, ::readlink, controlFile, ::fchown, ::fchmod, ::futimens, ::flock, ::faccessat,
 };
 PosixCalls calls = hostCalls;
 
@@ -182,7 +185,11 @@ public:
         if (!resolveLinks(name, slot->target, exists, old)) {
             return false;
         }
-        if (exists && (!S_ISREG(old.st_mode) || !writable(old))) {
+        // Whoever may write in the directory could rename a new file over
+        // an existing one; only someone who may write the file itself may
+        // replace it.
+        if (exists && (!S_ISREG(old.st_mode) || !writable(old) ||
+                       sys().faccessat(AT_FDCWD, slot->target, W_OK, AT_EACCESS) != 0)) {
             return false;
         }
         const std::size_t dir = directoryLength(slot->target);
@@ -195,19 +202,22 @@ public:
         if (fd < 0) {
             return false;
         }
+        // Pending from here on: a signal that ends the program removes it.
+        slot->committed = false;
+        slot->discarded = false;
+        slot->fd = fd;
+        guardPendingFiles();
         if (exists && sys().fchown(fd, old.st_uid, old.st_gid) != 0) {
             // Only root can give the file away; otherwise the new file
             // belongs to whoever saves it, as any new file would.
         }
         const mode_t mode = exists ? (old.st_mode & 07777) : newFileMode();
         if (sys().fcntl(fd, F_SETFD, FD_CLOEXEC) != 0 || sys().fchmod(fd, mode) != 0) {
-            sys().unlink(slot->temp);
+            discard(*slot);
+            slot->fd = noFile;
             sys().close(fd);
             return false;
         }
-        slot->fd = fd;
-        slot->committed = false;
-        slot->discarded = false;
         handle = fd;
         return true;
     }
@@ -299,7 +309,80 @@ public:
         return sys().futimens(handle, times) == 0;
     }
 
+    bool lock(const char* name, int waitMs) override {
+        if (lockFd != noFile) {
+            return false;
+        }
+        const long deadline = nowMs() + waitMs;
+        for (;;) {
+            struct stat locked {};
+            const int fd = sys().open(name, O_RDONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK, 0);
+            if (fd < 0) {
+                return true;  // no file yet, or none that can be read: nothing to keep safe
+            }
+            if (sys().fstat(fd, &locked) != 0 || !S_ISREG(locked.st_mode)) {
+                sys().close(fd);
+                return true;
+            }
+            switch (waitForLock(fd, deadline)) {
+                case LockWait::taken: break;
+                case LockWait::unsupported: sys().close(fd); return true;
+                case LockWait::timedOut: sys().close(fd); return false;
+            }
+            // The writer before may have put a new file in place of the one
+            // locked: then that one is locked in turn, and read afresh.
+            struct stat named {};
+            if (sys().stat(name, &named) == 0 && named.st_dev == locked.st_dev && named.st_ino == locked.st_ino) {
+                lockFd = fd;
+                return true;
+            }
+            sys().close(fd);
+        }
+    }
+
+    void unlock() override {
+        if (lockFd != noFile) {
+            sys().close(lockFd);  // lets go of the lock
+            lockFd = noFile;
+        }
+    }
+
 private:
+    FileHandle lockFd = noFile;
+
+    enum class LockWait : std::uint8_t { taken, timedOut, unsupported };
+
+    static long nowMs() {
+        timespec t{};
+        ::clock_gettime(CLOCK_MONOTONIC, &t);
+        return static_cast<long>(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
+    }
+
+    // Tries the lock until the deadline, sleeping between tries: a blocking
+    // flock could only be cut short by a timer signal, and the full-screen
+    // program keeps every signal for the terminal.
+    static LockWait waitForLock(int fd, long deadline) {
+        constexpr long retryMs = 20;
+        for (;;) {
+            if (sys().flock(fd, LOCK_EX | LOCK_NB) == 0) {
+                return LockWait::taken;
+            }
+            if (errno == EINTR) {
+                continue;
+            }
+            if (errno != EWOULDBLOCK) {
+                return LockWait::unsupported;  // a file system without locks
+            }
+            const long left = deadline - nowMs();
+            if (left <= 0) {
+                return LockWait::timedOut;
+            }
+            const long ms = left < retryMs ? left : retryMs;
+            timespec pause{0, ms * 1000000};
+            ::nanosleep(&pause, nullptr);
+        }
+    }
+
     // Writes count bytes, going on after interruptions; the number written,
     // or -1 when nothing could be.
     static std::int32_t writeAll(FileHandle handle, const void* buffer, std::uint32_t count) {
@@ -345,7 +428,48 @@ private:
 PosixFiles posix;
 Files* current = nullptr;
 
+// The signals whose default action ends a program quietly, short of a core
+// dump: those a user or a script sends to stop a save.
+constexpr int endingSignals[] = {SIGHUP,  SIGINT,    SIGQUIT,   SIGTERM, SIGPIPE, SIGALRM,
+                                 SIGUSR1, SIGUSR2,   SIGXCPU,   SIGXFSZ, SIGVTALRM, SIGPROF};
+
+void onEndingSignal(int sig) {
+    removePendingFiles();
+    // Reset to the default on entry and blocked until the handler
+    // returns: the signal then ends the program as it would have.
+    ::raise(sig);
+}
+
 }  // namespace
+
+void removePendingFiles() {
+    const int savedErrno = errno;
+    for (const Replacement& r : replacements) {
+        if (r.fd != noFile && !r.committed && !r.discarded) {
+            ::unlink(r.temp);
+        }
+    }
+    errno = savedErrno;
+}
+
+void guardPendingFiles() {
+    static bool guarded = false;
+    if (guarded) {
+        return;
+    }
+    guarded = true;
+    for (int sig : endingSignals) {
+        struct sigaction now {};
+        if (::sigaction(sig, nullptr, &now) != 0 || (now.sa_flags & SA_SIGINFO) != 0 || now.sa_handler != SIG_DFL) {
+            continue;  // ignored, or someone's own handler
+        }
+        struct sigaction sa {};
+        sa.sa_handler = onEndingSignal;
+        sa.sa_flags = SA_RESETHAND;
+        sigfillset(&sa.sa_mask);
+        ::sigaction(sig, &sa, nullptr);
+    }
+}
 
 const PosixCalls& hostPosixCalls() { return hostCalls; }
 const PosixCalls& posixCalls() { return calls; }

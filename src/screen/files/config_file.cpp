@@ -6,6 +6,7 @@
 #include "core/files/record_files.h"
 #include "core/text/strings.h"
 #include "screen/files/exe_patch.h"
+#include "screen/files/kept_record.h"
 #include "screen/pages/all_settings.h"
 
 namespace kqv {
@@ -17,7 +18,7 @@ ConfigRecord scratchRecord{};
 namespace {
 
 constexpr char defaultCfgName[] = "KQV.CFG";
-constexpr std::uint16_t nameField = itemFlag::selectable | itemFlag::autoRun;
+constexpr std::uint16_t nameField = itemFlag::selectable | itemFlag::autoRun | itemFlag::plainText;
 
 void openSaveNameWindow() { openWindow(SaveNameWindow); }
 
@@ -55,6 +56,7 @@ void loadConfigFile() {
     copyString(editBuffer, loadNameField);
     if (readConfigFile(loadNameField, scratchRecord)) {
         adoptRecord(scratchRecord);
+        keepRecord();
     }
 }
 
@@ -67,6 +69,7 @@ void saveConfigFile() {
     if (!writeConfigFile(saveNameField, workingRecord)) {
         return;
     }
+    keepRecord();
     popWindow();
     popWindow();
 }

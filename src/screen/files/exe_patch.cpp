@@ -6,6 +6,7 @@
 #include "core/files/record_files.h"
 #include "core/record/record.h"
 #include "core/text/strings.h"
+#include "screen/files/kept_record.h"
 #include "screen/ui/editor.h"
 
 namespace kqv {
@@ -17,7 +18,7 @@ namespace {
 
 constexpr ItemRec initialExeNameItems[] = {
     {0, 1, 1, 60, "Enter the name of the KQV.EXE file to save:", nullptr, 0},
-    {itemFlag::selectable | itemFlag::autoRun, 1, 3, 60, exeNameField, patchExecutable, 0},
+    {itemFlag::selectable | itemFlag::autoRun | itemFlag::plainText, 1, 3, 60, exeNameField, patchExecutable, 0},
     endItem,
 };
 ItemRec exeNameItems[std::size(initialExeNameItems)];
@@ -56,6 +57,7 @@ void patchExecutable() {
     if (!patchExecutableFile(wholePath ? exePath : exeNameField, workingRecord)) {
         return;
     }
+    keepRecord();
     popWindow();
     popWindow();
 }

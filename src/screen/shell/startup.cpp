@@ -11,6 +11,7 @@
 #include "screen/files/config_file.h"
 #include "screen/files/error_box.h"
 #include "screen/files/exe_patch.h"
+#include "screen/files/kept_record.h"
 #include "screen/items/binding.h"
 #include "screen/keys/break_key_capture.h"
 #include "screen/keys/command_keys.h"
@@ -43,6 +44,7 @@ void loadStartFile() {
     copyString(startFile, saveNameField);
     if (readConfigFile(startFile, scratchRecord)) {
         adoptRecord(scratchRecord);
+        keepRecord();
     }
 }
 }  // namespace
@@ -107,6 +109,7 @@ void resetProgramState() {
     resetConfigFiles();
     resetPatch();
     resetWorkingRecord();
+    resetKeptRecord();
     resetBinding();
     resetScreenPage();
     resetDebuggingPage();
@@ -128,6 +131,8 @@ void startProgram(const ConfigRecord& initial) {
     }
     setUpVideo();
     adoptRecord(initial);
+    keepRecord();
+    platform::setUnsavedCheck(recordChanged);
     pushWindow(MainWindow);
 }
 

@@ -1,6 +1,7 @@
 #include "screen/ui/window.h"
 
 #include <array>
+#include <cstring>
 
 namespace kqv {
 
@@ -38,14 +39,18 @@ void drawItem(const ItemRec& item) {
     if (item.flags & itemFlag::separator) {
         frameSeparator.build(teeLeft, lineH, teeRight, currentWindow->width);
         drawText(frameEntry, frameSeparator.text);
-    } else if (item.text == nullptr) {
         return;
-    } else if (item.flags & itemFlag::highlighted) {
-        drawText(highlightEntry, item.text);
-    } else if (item.flags & itemFlag::selectable) {
-        drawText(selectableEntry, item.text);
+    }
+    if (item.text == nullptr) {
+        return;
+    }
+    const int entry = (item.flags & itemFlag::highlighted)  ? highlightEntry
+                      : (item.flags & itemFlag::selectable) ? selectableEntry
+                                                            : staticEntry;
+    if (item.flags & itemFlag::plainText) {
+        drawPlain(entry, item.text, std::strlen(item.text) < item.width ? std::strlen(item.text) : item.width, 0);
     } else {
-        drawText(staticEntry, item.text);
+        drawText(entry, item.text);
     }
 }
 

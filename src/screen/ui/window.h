@@ -16,6 +16,9 @@ constexpr std::uint16_t autoRun = 0x0001;
 constexpr std::uint16_t selectable = 0x0002;
 constexpr std::uint16_t highlighted = 0x0004;
 constexpr std::uint16_t separator = 0x0008;
+// The text is a name the user gave: every byte is drawn as its glyph
+// (attribute switches and fill codes too), cut to the item's width.
+constexpr std::uint16_t plainText = 0x0010;
 }  // namespace itemFlag
 
 constexpr std::uint16_t endOfItems = 0xFFFF;

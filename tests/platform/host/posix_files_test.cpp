@@ -4,11 +4,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <string>
 
 #include "platform/host/files.h"
+#include "support/child_process.h"
 #include "support/temp_dir.h"
 
 namespace kqv::test {
@@ -185,6 +187,48 @@ TEST_F(PosixFilesTest, CreateRefusesWhatItMustNotReplace) {
     EXPECT_FALSE(host().create("", h));
     EXPECT_EQ(readBytes(dir.file("ro")), Bytes{7});
     EXPECT_EQ(dir.entries().size(), 5u) << "no temporary file left";
+}
+
+// In a directory anyone may write, a new file could be renamed over any
+// file there; only who may write the file itself replaces it.
+TEST_F(PosixFilesTest, ReplacingAFileNeedsPermissionToWriteIt) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "needs root to act as another user";
+    }
+    constexpr uid_t nobody = 65534;
+    ASSERT_EQ(chmod(dir.path().c_str(), 0777), 0);
+    writeBytes(dir.file("root.cfg"), {1});
+    chmod(dir.file("root.cfg").c_str(), 0644);
+    writeBytes(dir.file("theirs.cfg"), {2});
+    chmod(dir.file("theirs.cfg").c_str(), 0640);
+    ASSERT_EQ(chown(dir.file("theirs.cfg").c_str(), nobody, nobody), 0);
+
+    const int refused = waitForChild(startChild([&] {
+        if (setgid(nobody) != 0 || setuid(nobody) != 0) {
+            return 90;
+        }
+        FileHandle h = platform::noFile;
+        if (host().create(dir.file("root.cfg").c_str(), h)) {
+            return 1;
+        }
+        // The directory itself takes new files from this user.
+        return replace(dir.file("new.cfg"), {3}) ? 0 : 2;
+    }));
+    EXPECT_EQ(refused, 0);
+    EXPECT_EQ(readBytes(dir.file("root.cfg")), Bytes{1});
+    struct stat st {};
+    ASSERT_EQ(stat(dir.file("root.cfg").c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, 0u);
+
+    // Root replacing another user's file leaves it theirs, mode and all.
+    ASSERT_TRUE(replace(dir.file("theirs.cfg"), {4}));
+    ASSERT_EQ(stat(dir.file("theirs.cfg").c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, nobody);
+    EXPECT_EQ(st.st_gid, nobody);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    std::vector<std::string> left = dir.entries();
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"new.cfg", "root.cfg", "theirs.cfg"}));
 }
 
 TEST_F(PosixFilesTest, CreateThroughLinksReplacesTheirTarget) {

@@ -35,6 +35,18 @@ TEST_F(StartFilesTest, AFileThatFailsShowsTheErrorBoxOverTheMainMenu) {
     EXPECT_EQ(stackDepth(), 1);
 }
 
+// A name may hold any byte but 00h; in its field each one is a glyph, and
+// the field ends where the window's frame begins.
+TEST_F(StartFilesTest, ANameIsDrawnAsGlyphsWithinItsField) {
+    const std::string name = "a\nb\x18" "c.cfg";
+    setStartFiles(name.c_str(), nullptr);
+    console.script({key::enter});  // the error box: no such file
+    openLoad();
+    run();
+    EXPECT_EQ(rowText(11, 15, static_cast<int>(name.size())), name);
+    EXPECT_EQ(rowText(11, 75, 5), "\xB3\xB0\xB0\xB0\xB0") << "the frame and the background beyond intact";
+}
+
 TEST_F(StartFilesTest, TheExecutableNameIsWhatModifyOffers) {
     setStartFiles(nullptr, "/opt/dos/KQV.EXE");
     // Save, Modify KQV.EXE: the field starts from the given name.

@@ -1,0 +1,88 @@
+// The record as last loaded or saved, which decides whether the size
+// notice's Esc may end the program.
+#include "screen/files/kept_record.h"
+
+#include <string>
+#include <vector>
+
+#include "platform/host/console.h"
+#include "screen/pages/all_settings.h"
+#include "screen/shell/startup.h"
+#include "support/exe_builder.h"
+#include "support/files_fixture.h"
+
+namespace kqv::test {
+namespace {
+
+ConfigRecord withChecksum(ConfigRecord r) {
+    storeChecksum(r);
+    return r;
+}
+
+enum class Step { none, load, save, modify, failedSave };
+
+class KeptRecordTest : public FilesProgramTest {
+protected:
+    void script(Step step) {
+        switch (step) {
+            case Step::none: break;
+            case Step::load:
+                openLoad();
+                enterName(dir.file("radix8.cfg"));
+                break;
+            case Step::save:
+            case Step::failedSave:
+                openSave();
+                console.script({key::enter});
+                enterName(dir.file(step == Step::save ? "saved.cfg" : "sub"));
+                break;
+            case Step::modify:
+                openSave();
+                console.script({key::down, key::enter});
+                enterName(dir.file("KQV.EXE"));
+                break;
+        }
+    }
+};
+
+TEST_F(KeptRecordTest, LoadSaveAndModifyKeepTheRecordAFailedSaveDoesNot) {
+    ConfigRecord edited = defaultRecord;
+    edited.setByte(rec::defaultRadix, 8);
+    writeBytes(dir.file("radix8.cfg"), bytesOf(withChecksum(edited)));
+    writeBytes(dir.file("KQV.EXE"), sealedExe(2000, 2000));
+    ::mkdir(dir.file("sub").c_str(), 0755);
+
+    struct Case {
+        const char* name;
+        bool startEdited;  // the record differs from what was loaded at start
+        Step step;
+        bool unsavedAfter;
+    };
+    const Case cases[] = {
+        {"start", false, Step::none, false},       {"edited", true, Step::none, true},
+        {"Load", true, Step::load, false},         {"Save", true, Step::save, false},
+        {"Modify KQV.EXE", true, Step::modify, false}, {"failed Save", true, Step::failedSave, true},
+    };
+    // The cases run in order: the first, a whole start, sets the check the
+    // size notice asks.
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        restart();
+        script(c.step);
+        if (c.startEdited) {
+            // Started on the defaults, then edited to `edited` before the step.
+            runPart([&] {
+                startProgram(defaultRecord);
+                adoptRecord(edited);
+                runMenu();
+            });
+        } else {
+            run();
+        }
+        EXPECT_EQ(recordChanged(), c.unsavedAfter);
+        EXPECT_EQ(platform::hasUnsavedChanges(), c.unsavedAfter) << "what the size notice asks";
+    }
+}
+
+}  // namespace
+}  // namespace kqv::test
