@@ -244,7 +244,7 @@ TEST_F(CliTest, CheckReportsEachFile) {
                          ": ok, executable, record at offset 3000\n");
     EXPECT_EQ(r.err, "kqvcfg: " + file("bad.cfg") + ": Invalid KQV CFG file.\n" + "kqvcfg: " + file("text.txt") +
                          ": no configuration record found\n" + "kqvcfg: " + file("none") +
-                         ": Unable to open file.\n");
+                         ": Unable to open file. (No such file or directory)\n");
     EXPECT_EQ(cli({"check", good}).status, 0);
 }
 
@@ -334,7 +334,7 @@ TEST_F(CliExeTest, ReadingAnExecutableNeedsNoWritePermission) {
     const CliResult r = cli({"show", exe});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.out.find("default-radix="), std::string::npos);
-    EXPECT_EQ(cli({"set", exe, "default-radix=2"}).err, "kqvcfg: " + exe + ": Unable to open file.\n");
+    EXPECT_EQ(cli({"set", exe, "default-radix=2"}).err, "kqvcfg: " + exe + ": Unable to open file. (Read-only file)\n");
     EXPECT_EQ(readBytes(exe), original);
 }
 
