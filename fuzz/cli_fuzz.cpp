@@ -7,8 +7,9 @@
 // refused `set` leaves the file byte-identical, an accepted one writes a
 // file that still loads, changes no setting it was not given, and takes
 // back the values `show` then prints without changing a byte. Every status
-// is one the command line defines. Files are made in a directory of the
-// process's own, and no argument leads out of it.
+// is one the command line defines (diff's 1 for a difference included).
+// Files are made in a directory of the process's own, and no argument
+// leads out of it.
 #include <stdio.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -42,7 +43,9 @@ Result run(const std::vector<std::string>& args) {
     FUZZ_CHECK(r.status == cli::statusDone || r.status == cli::statusRefused || r.status == cli::statusUsage ||
                r.status == cli::runFullScreen);
     FUZZ_CHECK(r.status != cli::statusDone || r.err.empty());
-    FUZZ_CHECK(r.status == cli::statusDone || r.status == cli::runFullScreen || !r.err.empty());
+    // A difference diff finds is its status 1 without a message.
+    const bool differs = !args.empty() && args[0] == "diff" && r.status == cli::statusRefused && r.err.empty();
+    FUZZ_CHECK(r.status == cli::statusDone || r.status == cli::runFullScreen || differs || !r.err.empty());
     return r;
 }
 
@@ -124,8 +127,8 @@ std::string valueIn(const Settings& list, const std::string& name) {
 void diff(const std::string& a, const std::string& b, bool aLoads, bool bLoads, const Settings& sa,
           const Settings& sb) {
     const Result r = run({"diff", a, b});
-    FUZZ_CHECK((r.status == cli::statusDone) == (aLoads && bLoads));
-    if (r.status != cli::statusDone) {
+    FUZZ_CHECK((r.status != cli::statusUsage) == (aLoads && bLoads));
+    if (r.status == cli::statusUsage) {
         return;
     }
     std::string wanted;
@@ -137,6 +140,7 @@ void diff(const std::string& a, const std::string& b, bool aLoads, bool bLoads, 
         }
     }
     FUZZ_CHECK(r.out == wanted);
+    FUZZ_CHECK((r.status == cli::statusRefused) == !wanted.empty());
 }
 
 void set(const std::string& file, const std::vector<std::string>& assignments, bool loads, bool isConfig,
