@@ -184,7 +184,10 @@ bool toCp437(std::string_view text, std::string& bytes) {
 
 bool storeDirectory(ConfigRecord& r, std::string_view text, std::string& accepted) {
     std::string bytes;
-    if (!toCp437(text, bytes) || bytes.size() > longestDirectory) {
+    // Up to 60 characters as typed, or as stored: with the backslash the
+    // Directory window appends.
+    if (!toCp437(text, bytes) ||
+        bytes.size() > longestDirectory + (!bytes.empty() && bytes.back() == '\\' ? 1 : 0)) {
         accepted = "up to 60 characters of code page 437";
         return false;
     }

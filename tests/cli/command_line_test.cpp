@@ -6,6 +6,7 @@
 #include <functional>
 #include <random>
 
+#include "cli/cli_values.h"
 #include "core/keys/command_key_names.h"
 #include "core/record/options.h"
 #include "core/record/settings.h"
@@ -420,6 +421,31 @@ TEST_F(CliTest, ShowThenSetReproducesTheRecord) {
         ConfigRecord expected = original;
         storeChecksum(expected);
         EXPECT_EQ(readRecord(to), expected);
+    }
+}
+
+// show A | set B -, over generated records: B then holds A's settings,
+// values no table holds and a missing set of custom keys included.
+TEST_F(CliTest, ShowPipedIntoSetMakesTheFilesTheSame) {
+    std::mt19937 rng(20261213);
+    for (int n = 0; n < 40; ++n) {
+        SCOPED_TRACE(n);
+        ConfigRecord a = randomRecord(rng);
+        if (n % 4 == 1) {
+            a.setByte(rec::defaultRadix, 3);
+            if (cli::hasCustomKeys(a)) {
+                a.setWord(rec::customKeys + 2 * 25, 0xFFFF);
+            }
+        }
+        const std::string from = writeRecord("a.cfg", a);
+        const std::string to = writeRecord("b.cfg", randomRecord(rng));
+        const CliResult shown = cli({"show", from});
+        const CliResult set = cli({"set", to, "-"}, shown.out);
+        ASSERT_EQ(set.status, 0) << set.err << shown.out;
+        const CliResult d = cli({"diff", from, to});
+        EXPECT_EQ(d.status, 0);
+        EXPECT_EQ(d.out, "");
+        EXPECT_EQ(cli::hasCustomKeys(readRecord(to)), cli::hasCustomKeys(a));
     }
 }
 
