@@ -15,7 +15,7 @@ if [ ! -f "$build/build.ninja" ]; then
   cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKQV_WERROR=OFF -DKQV_SANITIZE=OFF \
     -DKQV_TESTS=OFF -DKQV_BENCHMARKS=OFF >/dev/null
 fi
-if ! ninja -C "$build" -n kqvcfg kqvcfg-demo-exe | grep -q 'no work to do'; then
+if [ ! -x "$build/kqvcfg" ]; then
   echo "start: building kqvcfg in $build" >&2
 fi
 if ! log=$(cmake --build "$build" --target kqvcfg kqvcfg-demo-exe 2>&1); then

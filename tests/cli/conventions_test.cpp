@@ -1,5 +1,6 @@
 // The command line as scripts use it: options, "--", "-" for standard
 // input and output, statuses, and the reasons messages give.
+#include <pty.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -134,6 +135,30 @@ TEST_F(ConventionsTest, MessagesSayWhyAFileCouldNotBeUsed) {
         EXPECT_EQ(r.status, 1);
         EXPECT_EQ(r.err, message);
     }
+}
+
+TEST_F(ConventionsTest, BytesAreNeverWrittenToATerminal) {
+    int master = -1;
+    int slave = -1;
+    ASSERT_EQ(::openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+    std::FILE* terminal = ::fdopen(slave, "w");
+    ASSERT_NE(terminal, nullptr);
+    writeRecord("A.CFG", defaultRecord);
+    for (const std::vector<const char*>& argv : {std::vector<const char*>{"kqvcfg", "defaults", "-"},
+                                                 std::vector<const char*>{"kqvcfg", "extract", "A.CFG", "-"}}) {
+        SCOPED_TRACE(argv[1]);
+        char* errText = nullptr;
+        std::size_t errSize = 0;
+        std::FILE* err = open_memstream(&errText, &errSize);
+        cli::ScreenOptions screen;
+        EXPECT_EQ(cli::runCommandLine(static_cast<int>(argv.size()), argv.data(), stdin, terminal, err, screen), 1);
+        std::fclose(err);
+        EXPECT_EQ(std::string(errText, errSize),
+                  "kqvcfg: -: standard output is a terminal; redirect it to a file or a pipe\n");
+        std::free(errText);
+    }
+    std::fclose(terminal);
+    ::close(master);
 }
 
 TEST_F(ConventionsTest, BreakKeyTakesF11AndF12ForTheNumbersShown) {

@@ -10,8 +10,10 @@ demo=$2
 e2e_init "$top/scripts/start.sh"
 
 # The first run builds; without a command it would need a terminal.
-version=$(cd "$E2E_DIR" && "$top/scripts/start.sh" --version 2>&1) || { echo "$version"; exit 1; }
+version=$(cd "$E2E_DIR" && "$top/scripts/start.sh" --version) || exit 1
 e2e_check "start.sh passes its arguments on" [ "$version" = "kqvcfg 1.00" ]
+quiet=$(cd "$E2E_DIR" && "$top/scripts/start.sh" --version 2>&1 >/dev/null)
+e2e_check "start.sh is quiet when there is nothing to build" [ -z "$quiet" ]
 
 user=$E2E_DIR/user
 mkdir -p "$user"
