@@ -410,9 +410,9 @@ int names(const Context& c, const Invocation& a) {
     return statusDone;
 }
 
-// Parses a command's arguments (or the full-screen program's, for
-// command nullptr); the status when they are done with, or
-// Parsed::arguments.
+// Parses the arguments of a command or of the full-screen program: the
+// status when they end the run (help, version, a usage error), else
+// runFullScreen.
 int parse(const Context& c, std::span<const char* const> args, std::span<const Option> options,
           Invocation& into) {
     std::string problem;
@@ -446,6 +446,9 @@ int runCommandLine(int argc, const char* const* argv, std::FILE* in, std::FILE* 
         }
         if (invocation.operands.size() > 1) {
             return c.usage("more than one file to load");
+        }
+        if (!invocation.operands.empty() && isStandardStream(invocation.operands[0])) {
+            return c.usage("the full-screen program reads its keys from standard input, not a file");
         }
         if (!args.empty() && looksLikeCommand(args[0])) {
             return c.usage("unknown command '" + std::string(args[0]) + "'");

@@ -61,6 +61,7 @@ TEST_F(ConventionsTest, ArgumentVectors) {
         {{"show", "--", "--json"}, "", 1, "", ab},
         {{"check", "--version"}, "", 0, "kqvcfg 1.00\n", ab},
         {{"--", "show"}, "", -1, "", ab},
+        {{"-"}, "", 2, "", ab},
         {{"diff", "A.CFG", "A.CFG"}, "", 0, "", ab},
         {{"diff", "A.CFG", "B.CFG"}, "", 1, "default-radix: 16 -> 10\n", ab},
         {{"diff", "A.CFG", "none.cfg"}, "", 2, "", ab},
