@@ -261,7 +261,9 @@ std::vector<std::string> valueNames(const NamedSetting& s) {
         case Kind::commandKey:
             for (std::size_t scan = 1; scan < extendedKeyCount; ++scan) {
                 const auto code = static_cast<std::uint16_t>(scan << 8);
-                if (ExtendedKeyNames[scan] != nullptr && !isReserved(code) && commandKeyByName(ExtendedKeyNames[scan]) == code) {
+                // A name two codes share is listed once, for the code set stores.
+                if (ExtendedKeyNames[scan] != nullptr && !isReserved(code) &&
+                    commandKeyByName(ExtendedKeyNames[scan]) == code) {
                     names.emplace_back(ExtendedKeyNames[scan]);
                 }
             }
@@ -333,7 +335,8 @@ bool storeValue(ConfigRecord& r, const NamedSetting& s, std::string_view text, s
         case Kind::option:
         case Kind::keySet: {
             const OptionTable table = s.setting->table;
-            if (unknownValueText(text, 0xFFFF, value) && findOption(table, static_cast<std::uint16_t>(value)).value == optionEnd &&
+            if (unknownValueText(text, 0xFFFF, value) &&
+                findOption(table, static_cast<std::uint16_t>(value)).value == optionEnd &&
                 storedAs(r, *s.setting, static_cast<std::uint16_t>(value))) {
                 return true;
             }
@@ -403,10 +406,13 @@ bool storeValue(ConfigRecord& r, const NamedSetting& s, std::string_view text, s
             return true;
         }
         case Kind::commandKey: {
-            if (unknownValueText(text, 0xFFFF, value) && value != 0 &&
-                (isReserved(static_cast<std::uint16_t>(value)) || commandKeyName(static_cast<std::uint16_t>(value)) == nullptr)) {
-                r.setWord(rec::customKeys + 2 * s.index, static_cast<std::uint16_t>(value));
-                return true;
+            // A key no name stands for, as show prints it.
+            if (unknownValueText(text, 0xFFFF, value) && value != 0) {
+                const auto raw = static_cast<std::uint16_t>(value);
+                if (isReserved(raw) || commandKeyName(raw) == nullptr) {
+                    r.setWord(rec::customKeys + 2 * s.index, raw);
+                    return true;
+                }
             }
             const std::uint16_t code = commandKeyByName(text);
             if (isReservedName(text)) {

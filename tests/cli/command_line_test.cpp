@@ -335,7 +335,8 @@ TEST_F(CliExeTest, ReadingAnExecutableNeedsNoWritePermission) {
     const CliResult r = cli({"show", exe});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.out.find("default-radix="), std::string::npos);
-    EXPECT_EQ(cli({"set", exe, "default-radix=2"}).err, "kqvcfg: " + exe + ": Unable to open file. (Read-only file)\n");
+    EXPECT_EQ(cli({"set", exe, "default-radix=2"}).err,
+              "kqvcfg: " + exe + ": Unable to open file. (Read-only file)\n");
     EXPECT_EQ(readBytes(exe), original);
 }
 
