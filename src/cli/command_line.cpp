@@ -109,6 +109,24 @@ bool assignmentTexts(const Context& c, std::span<const char* const> args, std::v
     return true;
 }
 
+// A break-key name that no key has (show gives some stored bytes no name,
+// or one set cannot find) stands, beside the break-key bytes, when it is
+// the name of those bytes: the bytes say which key it is.
+bool namesGivenBytes(const Assignment& name, const std::vector<Assignment>& assignments) {
+    if (name.setting->kind != Kind::breakKey) {
+        return false;
+    }
+    for (const Assignment& bytes : assignments) {
+        ConfigRecord r = defaultRecord;
+        std::string accepted;
+        if (bytes.setting->kind == Kind::breakKeyBytes && storeValue(r, *bytes.setting, bytes.value, accepted) &&
+            showValue(r, *name.setting) == name.value) {
+            return true;
+        }
+    }
+    return false;
+}
+
 // Assignments of every setting show prints for a record without custom
 // keys, and of no command key: the whole record as show describes it.
 bool describesRecordWithoutKeys(const std::vector<Assignment>& assignments) {
@@ -185,7 +203,7 @@ int set(const Context& c, const Invocation& call) {
                 continue;
             }
             std::string accepted;
-            if (!storeValue(r, *a.setting, a.value, accepted)) {
+            if (!storeValue(r, *a.setting, a.value, accepted) && !namesGivenBytes(a, assignments)) {
                 c.refuse(file, a.setting->name + ": '" + std::string(a.value) + "' is not accepted; accepted: " +
                                    accepted);
                 return false;

@@ -426,7 +426,8 @@ TEST_F(CliTest, ShowThenSetReproducesTheRecord) {
 }
 
 // show A | set B -, over generated records: B then holds A's settings,
-// values no table holds and a missing set of custom keys included.
+// values no table holds, a break key without a name and a missing set of
+// custom keys included.
 TEST_F(CliTest, ShowPipedIntoSetMakesTheFilesTheSame) {
     std::mt19937 rng(20261213);
     for (int n = 0; n < 40; ++n) {
@@ -434,6 +435,9 @@ TEST_F(CliTest, ShowPipedIntoSetMakesTheFilesTheSame) {
         ConfigRecord a = randomRecord(rng);
         if (n % 4 == 1) {
             a.setByte(rec::defaultRadix, 3);
+            // A break key whose bytes have no name.
+            a.setByte(rec::breakKeyShift, 0x04);
+            std::fill_n(a.bytes.begin() + rec::breakKeyCode, 7, 0);
             if (cli::hasCustomKeys(a)) {
                 a.setWord(rec::customKeys + 2 * 25, 0xFFFF);
             }
