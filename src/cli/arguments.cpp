@@ -40,18 +40,24 @@ Parsed parseArguments(std::span<const char* const> args, std::span<const Option>
         if (arg == "--version") {
             return Parsed::version;
         }
+        // An option's value follows it, or is joined to it by '='.
         const Option* known = nullptr;
+        const char* value = nullptr;
         for (const Option& o : options) {
-            if (arg == o.name) {
+            const std::string_view name = o.name;
+            if (arg == name) {
                 known = &o;
+            } else if (o.value != nullptr && arg.starts_with(name) && arg.size() > name.size() &&
+                       arg[name.size()] == '=') {
+                known = &o;
+                value = args[i] + name.size() + 1;
             }
         }
         if (known == nullptr) {
             problem = "unknown option '" + std::string(arg) + "'";
             return Parsed::usage;
         }
-        const char* value = nullptr;
-        if (known->value != nullptr) {
+        if (known->value != nullptr && value == nullptr) {
             if (i + 1 == args.size()) {
                 problem = std::string(known->name) + " needs a ";
                 for (const char* c = known->value; *c != 0; ++c) {

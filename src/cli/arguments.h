@@ -27,8 +27,9 @@ struct Invocation {
 enum class Parsed { arguments, help, version, usage };
 
 // Splits args into options (of those given) and operands. "--" ends the
-// options; "-" is an operand; options may follow operands; --help, -h and
-// --version are known everywhere. On a usage error, problem says what.
+// options; "-" is an operand; options may follow operands; a value follows
+// its option as the next argument or after '=' ("--exe=PATH"); --help, -h
+// and --version are known everywhere. On a usage error, problem says what.
 Parsed parseArguments(std::span<const char* const> args, std::span<const Option> options, Invocation& into,
                       std::string& problem);
 

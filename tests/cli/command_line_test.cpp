@@ -223,6 +223,10 @@ TEST_F(CliTest, FullScreenArgumentsAreHandedOn) {
     EXPECT_EQ(cli::runCommandLine(4, argv.data(), stdout, stderr, screen), cli::runFullScreen);
     EXPECT_STREQ(screen.exe, "/opt/dos/KQV.EXE");
     EXPECT_STREQ(screen.file, "setup.cfg");
+    argv = {"kqvcfg", "setup.cfg", "--exe=KQV.EXE"};
+    EXPECT_EQ(cli::runCommandLine(3, argv.data(), stdout, stderr, screen), cli::runFullScreen);
+    EXPECT_STREQ(screen.exe, "KQV.EXE");
+    EXPECT_STREQ(screen.file, "setup.cfg");
     argv = {"kqvcfg"};
     EXPECT_EQ(cli::runCommandLine(1, argv.data(), stdout, stderr, screen), cli::runFullScreen);
     EXPECT_EQ(screen.file, nullptr);
