@@ -3,13 +3,13 @@
 // bytes, or bytes of any kind), a list of NAME=VALUE assignments and a
 // free argument list. Checked: `show --json` always parses as strict JSON
 // and holds exactly the names and values `show` prints; `check` agrees with
-// `show`; `diff` lists exactly the settings whose shown values differ; a
-// refused `set` leaves the file byte-identical, an accepted one writes a
-// file that still loads, changes no setting it was not given, and takes
-// back the values `show` then prints without changing a byte. Every status
-// is one the command line defines (diff's 1 for a difference included).
-// Files are made in a directory of the process's own, and no argument
-// leads out of it.
+// `show`, as does `show -` given the same bytes; `diff` lists exactly the
+// settings whose shown values differ; a refused `set` leaves the file
+// byte-identical, an accepted one writes a file that still loads, changes
+// no setting it was not given, and takes back the values `show` then
+// prints without changing a byte. Every status is one the command line
+// defines (diff's 1 for a difference included). Files are made in a
+// directory of the process's own, and no argument leads out of it.
 #include <stdio.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -38,8 +38,8 @@ using Result = kqv::test::CliResult;
 
 // Runs the command line; whatever it is given, its status is one it
 // defines, and it writes a message exactly when it refuses.
-Result run(const std::vector<std::string>& args) {
-    Result r = kqv::test::runCli(args);
+Result run(const std::vector<std::string>& args, const std::string& input = {}) {
+    Result r = kqv::test::runCli(args, input);
     FUZZ_CHECK(r.status == cli::statusDone || r.status == cli::statusRefused || r.status == cli::statusUsage ||
                r.status == cli::runFullScreen);
     FUZZ_CHECK(r.status != cli::statusDone || r.err.empty());
@@ -226,6 +226,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool aLoads = show("A.CFG", sa, &aConfig);
     const bool bLoads = show("B.EXE", sb, &bConfig);
     diff("A.CFG", "B.EXE", aLoads, bLoads, sa, sb);
+    // The same bytes through standard input give the same settings.
+    const Result piped = run({"show", "-"}, std::string(a.begin(), a.end()));
+    FUZZ_CHECK((piped.status == cli::statusDone) == aLoads);
+    FUZZ_CHECK(!aLoads || lines(piped.out) == sa);
     set("A.CFG", assignments, aLoads, aConfig, sa);
     set("B.EXE", assignments, bLoads, bConfig, sb);
 

@@ -37,10 +37,13 @@ void keepMessage(const char* message) {
     fileMessage = m;
 }
 
+// Before each file operation: errno too, so that a message keeps only what
+// the operation itself set.
 void clearMessage() {
     fileMessage.clear();
     rawMessage = "";
     messageErrno = 0;
+    errno = 0;
 }
 
 // The messages of a failed system call, which have a reason to add.
