@@ -19,7 +19,13 @@ _kqvcfg_files() {
     if type compopt >/dev/null 2>&1; then
         compopt -o filenames 2>/dev/null || true
     fi
-    COMPREPLY+=($(compgen -f -- "$1" || true))
+    # zsh's compgen (bashcompinit) may give every file; keep those that fit.
+    local file
+    for file in $(compgen -f -- "$1" || true); do
+        if [[ $file == "$1"* ]]; then
+            COMPREPLY+=("$file")
+        fi
+    done
     return 0
 }
 

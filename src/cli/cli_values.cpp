@@ -251,8 +251,9 @@ std::vector<std::string> valueNames(const NamedSetting& s) {
             break;
         case Kind::breakKey:
             forEachBreakKey([&](ShiftFlags shift, const std::array<std::uint8_t, breakKeyCodeSize>& code) {
+                // Shift keys before a key without a name ("Ctrl+") name no key.
                 std::string name = breakKeyName(shift, code.data());
-                if (!name.empty()) {
+                if (!name.empty() && name.back() != '+') {
                     names.push_back(std::move(name));
                 }
                 return false;

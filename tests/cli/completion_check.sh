@@ -59,4 +59,29 @@ offers set K -- KQV.CFG KQV.EXE Keep
 offers names key.run -- key.run
 # The whole list of names is the program's.
 offers set KQV.CFG "" -- $("$kqvcfg" names | sed 's/$/=/')
+# zsh, through bashcompinit, where it is installed.
+zsh_offers() {
+  local words=() expected=()
+  while [ "$1" != -- ]; do words+=("$1"); shift; done
+  shift
+  expected=("$@")
+  local got want
+  got=$(zsh -f -c 'autoload -U +X compinit && compinit -u -D; autoload -U +X bashcompinit && bashcompinit
+    source "$1"; shift; setopt ksharrays
+    COMP_WORDS=("$@"); COMP_CWORD=$(($# - 1)); _kqvcfg; print -l -- "${COMPREPLY[@]}"' \
+    zsh "$completion" "$kqvcfg" "${words[@]}" | sort)
+  want=$(printf '%s\n' "${expected[@]}" | sort)
+  if [ "$got" != "$want" ]; then
+    echo "completion in zsh: '${words[*]}': offered [$(echo $got)], wanted [$(echo $want)]" >&2
+    failed=1
+  fi
+}
+if command -v zsh >/dev/null 2>&1; then
+  zsh_offers s -- show set
+  zsh_offers show K -- KQV.CFG KQV.EXE Keep
+  zsh_offers set KQV.CFG default-radix=1 -- default-radix=10 default-radix=16
+  zsh_offers set KQV.CFG key-def -- key-definitions=
+else
+  echo "completion: zsh is not installed; its check is left out"
+fi
 exit $failed
