@@ -122,7 +122,7 @@ TEST_F(ConventionsTest, AnExecutableComesThroughStandardInputAndOut) {
 TEST_F(ConventionsTest, MessagesSayWhyAFileCouldNotBeUsed) {
     ASSERT_EQ(::mkdir("sub", 0755), 0);
     ASSERT_EQ(::mkfifo("pipe", 0644), 0);
-    const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+    std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
         {{"show", "missing.cfg"}, "kqvcfg: missing.cfg: Unable to open file. (No such file or directory)\n"},
         {{"show", "sub"}, "kqvcfg: sub: Unable to open file. (Is a directory)\n"},
         {{"show", "pipe"}, "kqvcfg: pipe: Unable to open file. (Is a FIFO)\n"},
@@ -130,6 +130,11 @@ TEST_F(ConventionsTest, MessagesSayWhyAFileCouldNotBeUsed) {
         {{"defaults", "sub"}, "kqvcfg: sub: Unable to create file. (Is a directory)\n"},
         {{"defaults", "nowhere/x.cfg"}, "kqvcfg: nowhere/x.cfg: Unable to create file. (No such file or directory)\n"},
     };
+    if (::geteuid() != 0) {  // root may read anything
+        writeRecord("locked.cfg", defaultRecord);
+        ::chmod("locked.cfg", 0);
+        cases.push_back({{"show", "locked.cfg"}, "kqvcfg: locked.cfg: Unable to open file. (Permission denied)\n"});
+    }
     for (const auto& [args, message] : cases) {
         SCOPED_TRACE(args[1]);
         const CliResult r = cli(args);
