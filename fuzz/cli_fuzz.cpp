@@ -3,12 +3,14 @@
 // bytes, or bytes of any kind), a list of NAME=VALUE assignments and a
 // free argument list. Checked: `show --json` always parses as strict JSON
 // and holds exactly the names and values `show` prints; `check` agrees with
-// `show`; `diff` lists exactly the settings whose shown values differ; a
-// refused `set` leaves the file byte-identical, an accepted one writes a
-// file that still loads (what followed a configuration record kept), changes no setting it was not given, and takes
-// back the values `show` then prints without changing a byte. Every status
-// is one the command line defines. Files are made in a directory of the
-// process's own, and no argument leads out of it.
+// `show`, as does `show -` given the same bytes; `diff` lists exactly the
+// settings whose shown values differ; a refused `set` leaves the file
+// byte-identical, an accepted one writes a file that still loads (what
+// followed a configuration record kept), changes no setting it was not
+// given, and takes back the values `show` then prints without changing a
+// byte. Every status is one the command line defines (diff's 1 for a
+// difference included). Files are made in a directory of the process's own,
+// and no argument leads out of it.
 #include <stdio.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -37,12 +39,14 @@ using Result = kqv::test::CliResult;
 
 // Runs the command line; whatever it is given, its status is one it
 // defines, and it writes a message exactly when it refuses.
-Result run(const std::vector<std::string>& args) {
-    Result r = kqv::test::runCli(args);
+Result run(const std::vector<std::string>& args, const std::string& input = {}) {
+    Result r = kqv::test::runCli(args, input);
     FUZZ_CHECK(r.status == cli::statusDone || r.status == cli::statusRefused || r.status == cli::statusUsage ||
                r.status == cli::runFullScreen);
     FUZZ_CHECK(r.status != cli::statusDone || r.err.empty());
-    FUZZ_CHECK(r.status == cli::statusDone || r.status == cli::runFullScreen || !r.err.empty());
+    // A difference diff finds is its status 1 without a message.
+    const bool differs = !args.empty() && args[0] == "diff" && r.status == cli::statusRefused && r.err.empty();
+    FUZZ_CHECK(r.status == cli::statusDone || r.status == cli::runFullScreen || differs || !r.err.empty());
     return r;
 }
 
@@ -124,8 +128,8 @@ std::string valueIn(const Settings& list, const std::string& name) {
 void diff(const std::string& a, const std::string& b, bool aLoads, bool bLoads, const Settings& sa,
           const Settings& sb) {
     const Result r = run({"diff", a, b});
-    FUZZ_CHECK((r.status == cli::statusDone) == (aLoads && bLoads));
-    if (r.status != cli::statusDone) {
+    FUZZ_CHECK((r.status != cli::statusUsage) == (aLoads && bLoads));
+    if (r.status == cli::statusUsage) {
         return;
     }
     std::string wanted;
@@ -137,6 +141,7 @@ void diff(const std::string& a, const std::string& b, bool aLoads, bool bLoads, 
         }
     }
     FUZZ_CHECK(r.out == wanted);
+    FUZZ_CHECK((r.status == cli::statusRefused) == !wanted.empty());
 }
 
 void set(const std::string& file, const std::vector<std::string>& assignments, bool loads, bool isConfig,
@@ -224,6 +229,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool aLoads = show("A.CFG", sa, &aConfig);
     const bool bLoads = show("B.EXE", sb, &bConfig);
     diff("A.CFG", "B.EXE", aLoads, bLoads, sa, sb);
+    // The same bytes through standard input give the same settings.
+    const Result piped = run({"show", "-"}, std::string(a.begin(), a.end()));
+    FUZZ_CHECK((piped.status == cli::statusDone) == aLoads);
+    FUZZ_CHECK(!aLoads || lines(piped.out) == sa);
     set("A.CFG", assignments, aLoads, aConfig, sa);
     set("B.EXE", assignments, bLoads, bConfig, sb);
 

@@ -7,8 +7,7 @@ cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 jobs=$(nproc 2>/dev/null || echo 2)
 
-# The options are all given: scripts/start.sh builds in
-# the same directory without tests and benchmarks, and the cache would keep that.
+# The options are all given, so that a cache made with others is put right.
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKQV_WERROR=ON -DKQV_TESTS=ON \
   -DKQV_BENCHMARKS=ON -DKQV_SANITIZE=OFF
 cmake --build build -j "$jobs"

@@ -177,7 +177,10 @@ bool toCp437(std::string_view text, std::string& bytes) {
 
 bool storeDirectory(ConfigRecord& r, std::string_view text, std::string& accepted) {
     std::string bytes;
-    if (!toCp437(text, bytes) || bytes.size() > longestInstallDir) {
+    // Up to 60 characters as typed, or as stored: with the backslash the
+    // Directory window appends.
+    if (!toCp437(text, bytes) ||
+        bytes.size() > longestInstallDir + (!bytes.empty() && bytes.back() == '\\' ? 1 : 0)) {
         accepted = "up to " + std::to_string(longestInstallDir) + " characters of code page 437";
         return false;
     }
@@ -203,7 +206,72 @@ bool isReservedName(std::string_view name) {
     return false;
 }
 
+// The form show gives a value no table holds: "?" and its hex digits.
+bool unknownValueText(std::string_view text, unsigned maxValue, unsigned& value) {
+    return text.size() > 1 && text[0] == '?' && parseHex(text.substr(1), maxValue, value);
+}
+
+// Stores a value no table holds, when the setting's field can hold it.
+bool storedAs(ConfigRecord& r, const Setting& s, std::uint16_t value) {
+    ConfigRecord changed = r;
+    storeSetting(changed, s, value);
+    if (settingValue(changed, s) != value) {
+        return false;
+    }
+    r = changed;
+    return true;
+}
+
+// F11 and F12 by the numbers the Keys window shows for them ("0x57",
+// "0x58"), their shift keys kept.
+std::string withKeyNumber(std::string_view text) {
+    const std::size_t plus = text.rfind('+');
+    const std::string_view key = plus == std::string_view::npos ? text : text.substr(plus + 1);
+    const std::string_view number = sameText(key, "F11") ? "0x57" : sameText(key, "F12") ? "0x58" : key;
+    return std::string(text.substr(0, text.size() - key.size())).append(number);
+}
+
 }  // namespace
+
+std::vector<std::string> valueNames(const NamedSetting& s) {
+    std::vector<std::string> names;
+    switch (s.kind) {
+        case Kind::option:
+        case Kind::keySet:
+            for (std::size_t i = 0; s.setting->table[i].value != optionEnd; ++i) {
+                names.emplace_back(trimmed(s.setting->table[i].label));
+            }
+            break;
+        case Kind::breakKey:
+            forEachBreakKey([&](ShiftFlags shift, const std::array<std::uint8_t, breakKeyCodeSize>& code) {
+                // Shift keys before a key without a name ("Ctrl+") name no key.
+                std::string name = breakKeyName(shift, code.data());
+                if (!name.empty() && name.back() != '+') {
+                    names.push_back(std::move(name));
+                }
+                return false;
+            });
+            break;
+        case Kind::commandKey:
+            for (std::size_t scan = 1; scan < extendedKeyCount; ++scan) {
+                const auto code = static_cast<std::uint16_t>(scan << 8);
+                // A name two codes share is listed once, for the code set stores.
+                if (ExtendedKeyNames[scan] != nullptr && !isReserved(code) &&
+                    commandKeyByName(ExtendedKeyNames[scan]) == code) {
+                    names.emplace_back(ExtendedKeyNames[scan]);
+                }
+            }
+            for (const ControlKeyName* c = ControlKeyNames.data(); c->code != key::endOfList; ++c) {
+                if (!isReserved(c->code) && !isReservedName(c->name)) {
+                    names.emplace_back(c->name);
+                }
+            }
+            break;
+        default:
+            break;
+    }
+    return names;
+}
 
 bool hasCustomKeys(const ConfigRecord& r) { return r.word(rec::customKeys) != 0; }
 
@@ -261,6 +329,11 @@ bool storeValue(ConfigRecord& r, const NamedSetting& s, std::string_view text, s
         case Kind::option:
         case Kind::keySet: {
             const OptionTable table = s.setting->table;
+            if (unknownValueText(text, 0xFFFF, value) &&
+                findOption(table, static_cast<std::uint16_t>(value)).value == optionEnd &&
+                storedAs(r, *s.setting, static_cast<std::uint16_t>(value))) {
+                return true;
+            }
             for (std::size_t i = 0; table[i].value != optionEnd; ++i) {
                 if (sameText(trimmed(text), trimmed(table[i].label))) {
                     storeSetting(r, *s.setting, table[i].value);
@@ -285,9 +358,10 @@ bool storeValue(ConfigRecord& r, const NamedSetting& s, std::string_view text, s
             r.setByte(rec::colours + s.index, static_cast<std::uint8_t>(value));
             return true;
         case Kind::breakKey: {
+            const std::string wanted = withKeyNumber(text);
             const bool found = forEachBreakKey([&](ShiftFlags shift, const std::array<std::uint8_t, breakKeyCodeSize>& code) {
                 const std::string name = breakKeyName(shift, code.data());
-                if (name.empty() || !sameText(name, text)) {
+                if (name.empty() || !sameText(name, wanted)) {
                     return false;
                 }
                 r.setByte(rec::breakKeyShift, shift);
@@ -326,6 +400,14 @@ bool storeValue(ConfigRecord& r, const NamedSetting& s, std::string_view text, s
             return true;
         }
         case Kind::commandKey: {
+            // A key no name stands for, as show prints it.
+            if (unknownValueText(text, 0xFFFF, value) && value != 0) {
+                const auto raw = static_cast<std::uint16_t>(value);
+                if (isReserved(raw) || commandKeyName(raw) == nullptr) {
+                    r.setWord(rec::customKeys + 2 * s.index, raw);
+                    return true;
+                }
+            }
             const std::uint16_t code = commandKeyByName(text);
             if (isReservedName(text)) {
                 accepted = "any key but those the menus and the editor use (Esc, Enter, Backspace, the arrows, "

@@ -1,6 +1,7 @@
 #pragma once
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "cli/cli_settings.h"
 #include "core/record/record.h"
@@ -19,6 +20,10 @@ std::string showValue(const ConfigRecord& r, const NamedSetting& s);
 // it. False, with r unchanged, when the text is no value of the setting;
 // accepted then says what would be.
 bool storeValue(ConfigRecord& r, const NamedSetting& s, std::string_view text, std::string& accepted);
+
+// The values of a setting that has names for them (option labels, key
+// names), in table order; empty for numbers and texts.
+std::vector<std::string> valueNames(const NamedSetting& s);
 
 // The key a command-key name stands for, or 0 when none.
 std::uint16_t commandKeyByName(std::string_view name);

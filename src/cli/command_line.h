@@ -12,14 +12,18 @@ struct ScreenOptions {
 };
 
 // Status of a command: done, a file or value refused, a usage error.
+// diff also ends with statusRefused when the files differ.
 constexpr int statusDone = 0;
 constexpr int statusRefused = 1;
 constexpr int statusUsage = 2;
 // Not a command: the full-screen program runs with the options found.
 constexpr int runFullScreen = -1;
 
-// Runs the command argv names, writing data to out and messages to err, and
-// returns its status; or returns runFullScreen.
+// Runs the command argv names, reading "-" from in, writing data to out
+// and messages to err, and returns its status; or returns runFullScreen.
+int runCommandLine(int argc, const char* const* argv, std::FILE* in, std::FILE* out, std::FILE* err,
+                   ScreenOptions& screen);
+// The same on standard input.
 int runCommandLine(int argc, const char* const* argv, std::FILE* out, std::FILE* err, ScreenOptions& screen);
 
 }  // namespace kqv::cli

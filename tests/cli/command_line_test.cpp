@@ -6,6 +6,7 @@
 #include <functional>
 #include <random>
 
+#include "cli/cli_values.h"
 #include "core/keys/command_key_names.h"
 #include "core/record/options.h"
 #include "core/record/settings.h"
@@ -254,6 +255,10 @@ TEST_F(CliTest, FullScreenArgumentsAreHandedOn) {
     EXPECT_EQ(cli::runCommandLine(4, argv.data(), stdout, stderr, screen), cli::runFullScreen);
     EXPECT_STREQ(screen.exe, "/opt/dos/KQV.EXE");
     EXPECT_STREQ(screen.file, "setup.cfg");
+    argv = {"kqvcfg", "setup.cfg", "--exe=KQV.EXE"};
+    EXPECT_EQ(cli::runCommandLine(3, argv.data(), stdout, stderr, screen), cli::runFullScreen);
+    EXPECT_STREQ(screen.exe, "KQV.EXE");
+    EXPECT_STREQ(screen.file, "setup.cfg");
     argv = {"kqvcfg"};
     EXPECT_EQ(cli::runCommandLine(1, argv.data(), stdout, stderr, screen), cli::runFullScreen);
     EXPECT_EQ(screen.file, nullptr);
@@ -276,7 +281,7 @@ TEST_F(CliTest, CheckReportsEachFile) {
                          ": ok, executable, record at offset 3000\n");
     EXPECT_EQ(r.err, "kqvcfg: " + file("bad.cfg") + ": Invalid KQV CFG file.\n" + "kqvcfg: " + file("text.txt") +
                          ": no configuration record found\n" + "kqvcfg: " + file("none") +
-                         ": Unable to open file.\n");
+                         ": Unable to open file. (No such file or directory)\n");
     EXPECT_EQ(cli({"check", good}).status, 0);
 }
 
@@ -396,7 +401,8 @@ TEST_F(CliExeTest, ReadingAnExecutableNeedsNoWritePermission) {
     const CliResult r = cli({"show", exe});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.out.find("default-radix="), std::string::npos);
-    EXPECT_EQ(cli({"set", exe, "default-radix=2"}).err, "kqvcfg: " + exe + ": Unable to open file.\n");
+    EXPECT_EQ(cli({"set", exe, "default-radix=2"}).err,
+              "kqvcfg: " + exe + ": Unable to open file. (Read-only file)\n");
     EXPECT_EQ(readBytes(exe), original);
 }
 
@@ -482,6 +488,35 @@ TEST_F(CliTest, ShowThenSetReproducesTheRecord) {
         ConfigRecord expected = original;
         storeChecksum(expected);
         EXPECT_EQ(readRecord(to), expected);
+    }
+}
+
+// show A | set B -, over generated records: B then holds A's settings,
+// values no table holds, a break key without a name and a missing set of
+// custom keys included.
+TEST_F(CliTest, ShowPipedIntoSetMakesTheFilesTheSame) {
+    std::mt19937 rng(20261213);
+    for (int n = 0; n < 40; ++n) {
+        SCOPED_TRACE(n);
+        ConfigRecord a = randomRecord(rng);
+        if (n % 4 == 1) {
+            a.setByte(rec::defaultRadix, 3);
+            // A break key whose bytes have no name.
+            a.setByte(rec::breakKeyShift, 0x04);
+            std::fill_n(a.bytes.begin() + rec::breakKeyCode, 7, 0);
+            if (cli::hasCustomKeys(a)) {
+                a.setWord(rec::customKeys + 2 * 25, 0xFFFF);
+            }
+        }
+        const std::string from = writeRecord("a.cfg", a);
+        const std::string to = writeRecord("b.cfg", randomRecord(rng));
+        const CliResult shown = cli({"show", from});
+        const CliResult set = cli({"set", to, "-"}, shown.out);
+        ASSERT_EQ(set.status, 0) << set.err << shown.out;
+        const CliResult d = cli({"diff", from, to});
+        EXPECT_EQ(d.status, 0);
+        EXPECT_EQ(d.out, "");
+        EXPECT_EQ(cli::hasCustomKeys(readRecord(to)), cli::hasCustomKeys(a));
     }
 }
 

@@ -104,7 +104,8 @@ TEST_F(CliTest, RecordsOfAnotherVersionAreRefusedButCanBeRepaired) {
               std::vector<std::string>{"diff", good, name}}) {
             SCOPED_TRACE(args[0] + " " + name);
             const CliResult r = cli(args);
-            EXPECT_EQ(r.status, 1);
+            // diff, as cmp does, keeps 1 for "different" and gives 2 for trouble.
+            EXPECT_EQ(r.status, args[0] == "diff" ? 2 : 1);
             EXPECT_EQ(r.out, "");
             EXPECT_EQ(r.err, "kqvcfg: " + name + ": record version 0200h is not the known 0100h\n");
         }
@@ -149,7 +150,7 @@ TEST_F(CliTest, NamesAndValuesInMessagesCarryNoControlBytes) {
     const CliResult checked = cli({"check", hostile});
     EXPECT_EQ(checked.out, shown + ": ok, configuration file\n");
     const CliResult missing = cli({"show", hostile + "x"});
-    EXPECT_EQ(missing.err, "kqvcfg: $'" + dir.path() + "/\\e]0;x\\a\\n.cfgx': Unable to open file.\n");
+    EXPECT_EQ(missing.err, "kqvcfg: $'" + dir.path() + "/\\e]0;x\\a\\n.cfgx': Unable to open file. (No such file or directory)\n");
     const CliResult value = cli({"set", good, "default-radix=\x1b[2J"});
     EXPECT_NE(value.err.find("'\\e[2J' is not accepted"), std::string::npos) << value.err;
     for (const CliResult& r : {checked, missing, value, cli({"\x1b[2J.cfg", "x.cfg"}), cli({"set", good, "\x1b=1"})}) {

@@ -19,7 +19,9 @@ class CliTest : public ::testing::Test {
 protected:
     TempDir dir;
 
-    CliResult cli(const std::vector<std::string>& args) { return runCli(args); }
+    CliResult cli(const std::vector<std::string>& args, const std::string& input = {}) {
+        return runCli(args, input);
+    }
 
     std::string file(const std::string& name) const { return dir.file(name); }
 

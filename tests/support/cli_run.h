@@ -15,9 +15,9 @@ struct CliResult {
     std::string err;
 };
 
-// Runs the command line as `kqvcfg ARGS...`, catching what it writes to
-// standard output and standard error.
-inline CliResult runCli(const std::vector<std::string>& args) {
+// Runs the command line as `kqvcfg ARGS...` with input as its standard
+// input, catching what it writes to standard output and standard error.
+inline CliResult runCli(const std::vector<std::string>& args, const std::string& input = {}) {
     std::vector<const char*> argv{"kqvcfg"};
     for (const std::string& a : args) {
         argv.push_back(a.c_str());
@@ -28,9 +28,13 @@ inline CliResult runCli(const std::vector<std::string>& args) {
     std::size_t errSize = 0;
     std::FILE* out = open_memstream(&outText, &outSize);
     std::FILE* err = open_memstream(&errText, &errSize);
+    std::FILE* in = std::tmpfile();
+    std::fwrite(input.data(), 1, input.size(), in);
+    std::rewind(in);
     cli::ScreenOptions screen;
     CliResult r;
-    r.status = cli::runCommandLine(static_cast<int>(argv.size()), argv.data(), out, err, screen);
+    r.status = cli::runCommandLine(static_cast<int>(argv.size()), argv.data(), in, out, err, screen);
+    std::fclose(in);
     std::fclose(out);
     std::fclose(err);
     r.out.assign(outText, outSize);

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/files/file_access.h"
 #include "core/files/record_files.h"
 #include "core/record/record.h"
 #include "core/text/strings.h"
@@ -33,13 +34,49 @@ const char* startExe = nullptr;
 
 bool fits(const char* name, std::size_t size) { return name == nullptr || std::strlen(name) < size; }
 
+const char* heldMessage = nullptr;
+void holdMessage(const char* message) { heldMessage = message; }
+
 void resetStartFiles() {
     startFile = nullptr;
     startExe = nullptr;
+    heldMessage = nullptr;
 }
 
-// Loads the file named at start as the Load window would, error box and all.
+// An executable named at start, read without showing anything: true when
+// the file holds a record block, with heldMessage set when it could not be
+// read (its CRC does not match, say) and record filled when it could.
+bool readStartExecutable(ConfigRecord& record) {
+    heldMessage = nullptr;
+    setFileMessageSink(holdMessage);
+    bool isConfig = false;
+    const bool read = readAnyRecord(startFile, record, isConfig);
+    setFileMessageSink(showErrorBox);
+    if (isConfig || !recordFound) {
+        return false;
+    }
+    if (!read && heldMessage == nullptr) {
+        heldMessage = invalidCfgMessage;
+    }
+    return true;
+}
+
+// Loads the file named at start as the Load window would, error box and
+// all; an executable that holds a record gives that record instead, and
+// becomes the executable "Modify KQV.EXE" offers.
 void loadStartFile() {
+    if (readStartExecutable(scratchRecord)) {
+        if (startExe == nullptr) {
+            copyString(startFile, exePath);
+        }
+        if (heldMessage != nullptr) {
+            showErrorBox(heldMessage);
+        } else {
+            adoptRecord(scratchRecord);
+            keepRecord();
+        }
+        return;
+    }
     copyString(startFile, loadNameField);
     copyString(startFile, saveNameField);
     if (readConfigFile(startFile, scratchRecord)) {

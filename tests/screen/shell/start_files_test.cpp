@@ -4,6 +4,7 @@
 #include "screen/files/config_file.h"
 #include "screen/files/exe_patch.h"
 #include "screen/shell/startup.h"
+#include "support/exe_builder.h"
 #include "support/files_fixture.h"
 
 namespace kqv::test {
@@ -58,6 +59,40 @@ TEST_F(StartFilesTest, TheExecutableNameIsWhatModifyOffers) {
     EXPECT_FALSE(startFilesFit(std::string(200, 'x').c_str(), nullptr));
     EXPECT_FALSE(startFilesFit(nullptr, std::string(128, 'x').c_str()));
     EXPECT_TRUE(startFilesFit(std::string(78, 'x').c_str(), std::string(127, 'x').c_str()));
+}
+
+// An executable whose record block holds r, its CRC sealed.
+Bytes exeHolding(const ConfigRecord& r) {
+    Bytes exe = makeExe(700, 300);
+    std::copy(r.bytes.begin(), r.bytes.end(), exe.begin() + 700);
+    sealCrc(exe, 700);
+    return exe;
+}
+
+TEST_F(StartFilesTest, AnExecutableGivesItsRecordAndBecomesTheOneModifyOffers) {
+    const std::string name = dir.file("KQV.EXE");
+    const ConfigRecord r = validRecord();
+    writeBytes(name, exeHolding(r));
+    setStartFiles(name.c_str(), nullptr);
+    run();
+    EXPECT_EQ(shownMessage(), "");
+    EXPECT_EQ(workingRecord, r);
+    EXPECT_EQ(std::string(exePath), name);
+    EXPECT_EQ(std::string(loadNameField), "KQV.CFG") << "Load and Save never offer the executable";
+    EXPECT_EQ(std::string(saveNameField), "KQV.CFG");
+}
+
+TEST_F(StartFilesTest, AModifiedExecutableShowsItsMessageAndExeStillNamesTheOneOffered) {
+    const std::string name = dir.file("KQV.EXE");
+    Bytes exe = exeHolding(validRecord());
+    exe[10] ^= 1;
+    writeBytes(name, exe);
+    setStartFiles(name.c_str(), "/opt/dos/KQV.EXE");
+    run();
+    EXPECT_EQ(shownMessage(), " KQV.EXE has been modified. ");
+    EXPECT_EQ(workingRecord, defaultRecord);
+    EXPECT_EQ(std::string(exePath), "/opt/dos/KQV.EXE");
+    EXPECT_EQ(std::string(loadNameField), "KQV.CFG");
 }
 
 }  // namespace

@@ -1,0 +1,114 @@
+# Completion for kqvcfg: commands, options, file names, setting names and
+# their values. The names come from the program itself (kqvcfg names).
+# bash: source this file (installed, bash-completion loads it by itself).
+# zsh:  autoload -U +X bashcompinit && bashcompinit && source this file.
+
+_kqvcfg_add() {
+    # Adds each line of $2 that starts with $1, quoted for the shell.
+    local prefix=$1 line
+    while IFS= read -r line; do
+        if [[ -n $line && $line == "$prefix"* ]]; then
+            COMPREPLY+=("$(printf '%q' "$line")")
+        fi
+    done <<<"$2"
+    return 0
+}
+
+_kqvcfg_files() {
+    local IFS=$'\n'
+    if type compopt >/dev/null 2>&1; then
+        compopt -o filenames 2>/dev/null || true
+    fi
+    # zsh's compgen (bashcompinit) may give every file; keep those that fit.
+    local file
+    for file in $(compgen -f -- "$1" || true); do
+        if [[ $file == "$1"* ]]; then
+            COMPREPLY+=("$file")
+        fi
+    done
+    return 0
+}
+
+_kqvcfg() {
+    COMPREPLY=()
+    local prog=${COMP_WORDS[0]} cword=$COMP_CWORD
+    local cur=${COMP_WORDS[cword]} prev=${COMP_WORDS[cword - 1]}
+    local commands
+    commands=$("$prog" names --commands 2>/dev/null) || return 0
+
+    local command="" line
+    while IFS= read -r line; do
+        if [[ ${line%% *} == "${COMP_WORDS[1]}" ]]; then
+            command=$line
+        fi
+    done <<<"$commands"
+
+    if [[ $prev == --exe ]]; then
+        _kqvcfg_files "$cur"
+        return 0
+    fi
+    if [[ $cur == -* ]]; then
+        local options=$'--help\n--version\n--'
+        if [[ -n $command ]]; then
+            local word
+            for word in ${command#* }; do
+                if [[ $word == -* ]]; then
+                    options+=$'\n'$word
+                fi
+            done
+        else
+            options+=$'\n--exe'
+        fi
+        _kqvcfg_add "$cur" "$options"
+        return 0
+    fi
+    if ((cword == 1)); then
+        _kqvcfg_add "$cur" "$(cut -d' ' -f1 <<<"$commands")"
+        _kqvcfg_files "$cur"
+        return 0
+    fi
+
+    case ${command%% *} in
+    set)
+        # The first operand is the file; then NAME=VALUE. Bash splits
+        # "NAME=VALUE" at the '=' unless COMP_WORDBREAKS says otherwise.
+        local name="" value=""
+        if [[ $cur == "=" ]]; then
+            name=$prev
+        elif [[ $prev == "=" ]] && ((cword >= 3)); then
+            name=${COMP_WORDS[cword - 2]}
+            value=$cur
+        elif [[ $cur == *=* ]]; then
+            name=${cur%%=*}
+            value=${cur#*=}
+        fi
+        if [[ -n $name ]]; then
+            local values
+            values=$("$prog" names "$name" 2>/dev/null) || return 0
+            if [[ $cur == *=* && $cur != "=" ]]; then
+                _kqvcfg_add "$name=$value" "$(sed "s|^|$name=|" <<<"$values")"
+            else
+                _kqvcfg_add "$value" "$values"
+            fi
+            return 0
+        fi
+        if ((cword == 2)); then
+            _kqvcfg_files "$cur"
+            return 0
+        fi
+        _kqvcfg_add "$cur" "$("$prog" names | sed 's/$/=/')"
+        if type compopt >/dev/null 2>&1; then
+            compopt -o nospace 2>/dev/null || true
+        fi
+        ;;
+    names)
+        _kqvcfg_add "$cur" "$("$prog" names)"
+        ;;
+    *)
+        _kqvcfg_files "$cur"
+        ;;
+    esac
+    return 0
+}
+
+complete -F _kqvcfg kqvcfg

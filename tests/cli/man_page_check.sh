@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# The manual page: clean under a linter, its sections all there, and its
+# commands, setting names and named values those the program knows.
+#   man_page_check.sh KQVCFG MANPAGE
+set -euo pipefail
+kqvcfg=$1
+page=$2
+fail() { echo "man page: $*" >&2; exit 1; }
+
+if command -v mandoc >/dev/null 2>&1; then
+  lint=$(mandoc -T lint -W warning "$page" 2>&1 || true)
+elif command -v groff >/dev/null 2>&1; then
+  lint=$(groff -ww -z -man "$page" 2>&1 || true)
+else
+  echo "man page: neither mandoc nor groff is installed" >&2
+  exit 77
+fi
+[ -z "$lint" ] || fail "the linter says: $lint"
+
+for section in NAME SYNOPSIS DESCRIPTION COMMANDS SETTINGS FILES "EXIT STATUS" EXAMPLES; do
+  grep -qx ".SH $section" "$page" || fail "no section $section"
+done
+
+# The lines of one section.
+section() { awk -v s=".SH $1" '$0 == s { on = 1; next } /^\.SH / { on = 0 } on' "$page"; }
+# The word a .B or .BI line under .TP or .TQ sets, unescaped.
+tagged() { awk 'prev ~ /^\.T[PQ]$/ && /^\.BI? / { print $2 } { prev = $0 }' | sed 's/\\-/-/g; s/\\e/\\/g'; }
+
+diff <(section SETTINGS | tagged) <("$kqvcfg" names) >&2 || fail "SETTINGS names differ from 'kqvcfg names'"
+diff <(section COMMANDS | tagged) <("$kqvcfg" names --commands | cut -d' ' -f1) >&2 ||
+  fail "COMMANDS differ from 'kqvcfg names --commands'"
+
+# A setting with a short list of named values lists exactly those, in order.
+while read -r name; do
+  values=$("$kqvcfg" names "$name")
+  count=$(printf '%s\n' "$values" | grep -c . || true)
+  [ "$count" -gt 0 ] && [ "$count" -le 10 ] || continue
+  wanted=$(printf '%s\n' "$values" | paste -sd'\n' | awk 'NR > 1 { printf ", " } { printf "%s", $0 }')
+  shown=$(section SETTINGS | awk -v n="$name" '{ gsub(/\\-/, "-") } found { print; exit } $0 == ".B " n { found = 1 }')
+  case "$shown" in
+    "$wanted"*) ;;
+    *) fail "$name: the page says '$shown', the program '$wanted'" ;;
+  esac
+done < <("$kqvcfg" names)
+echo "man page: ok"
