@@ -6,9 +6,10 @@
 #   screen     the full-screen program uses core, platform
 #   cli        the command line       uses core, platform
 #   terminal   the ncursesw backend   uses platform
+#   winconsole the Windows console backend uses platform
 #
 # Inside a layer, subject folders are ordered too: a subject uses only those
-# listed before it (and itself). main.cpp may use everything.
+# listed before it (and itself). main.cpp and main_windows.cpp may use everything.
 # Fails when any include breaks the order, or when a file sits outside it.
 set -u
 src=$(cd "$(dirname "$0")/../src" && pwd)
@@ -20,6 +21,7 @@ declare -A uses=(
     [screen]="screen core platform"
     [cli]="cli core platform"
     [terminal]="terminal platform"
+    [winconsole]="winconsole platform"
 )
 declare -A subjects=(
     [platform]="host output input"
@@ -41,7 +43,7 @@ rank() {
 
 while IFS= read -r file; do
     rel=${file#"$src"/}
-    [ "$rel" = main.cpp ] && continue
+    case $rel in main.cpp | main_windows.cpp) continue ;; esac
     layer=${rel%%/*}
     if [ -z "${uses[$layer]:-}" ]; then
         echo "$rel: not in a layer's folder"

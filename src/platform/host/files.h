@@ -85,6 +85,7 @@ Files& files();
 void setFiles(Files& f);
 
 // The host's own file services.
+Files& hostFiles();
 Files& posixFiles();
 
 }  // namespace kqv::platform

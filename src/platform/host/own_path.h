@@ -10,7 +10,11 @@ public:
     virtual const char* programPath() const = 0;
 };
 
+#ifdef _WIN32
+constexpr char hostSeparator = '\\';
+#else
 constexpr char hostSeparator = '/';
+#endif
 
 OwnPath& ownPath();
 void setOwnPath(OwnPath& p);

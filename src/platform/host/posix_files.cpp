@@ -476,6 +476,7 @@ const PosixCalls& posixCalls() { return calls; }
 void setPosixCalls(const PosixCalls& c) { calls = c; }
 
 Files& posixFiles() { return posix; }
+Files& hostFiles() { return posix; }
 Files& files() { return current != nullptr ? *current : posix; }
 void setFiles(Files& f) { current = &f; }
 

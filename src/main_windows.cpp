@@ -1,0 +1,80 @@
+#include <windows.h>
+#include <shellapi.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include "cli/command_line.h"
+#include "platform/host/executable_path.h"
+#include "platform/host/windows_text.h"
+#include "screen/shell/startup.h"
+#include "winconsole/windows_console.h"
+
+namespace {
+
+// The arguments as the system holds them (UTF-16), in UTF-8. Kept for the
+// whole run: the full-screen program starts with names from them.
+constexpr int maxArgs = 256;
+constexpr std::size_t argBytes = 65536;
+char argText[argBytes];
+const char* args[maxArgs + 1];
+
+int utf8Arguments() {
+    int count = 0;
+    wchar_t** wide = ::CommandLineToArgvW(::GetCommandLineW(), &count);
+    if (wide == nullptr || count > maxArgs) {
+        return -1;
+    }
+    std::size_t used = 0;
+    for (int i = 0; i < count; ++i) {
+        if (!kqv::platform::narrowText(wide[i], argText + used, argBytes - used)) {
+            return -1;
+        }
+        args[i] = argText + used;
+        used += std::strlen(argText + used) + 1;
+    }
+    ::LocalFree(wide);
+    return count;
+}
+
+UINT keptOutputCodePage = 0;
+void restoreOutputCodePage() { ::SetConsoleOutputCP(keptOutputCodePage); }
+
+}  // namespace
+
+int main() {
+    using namespace kqv::platform;
+    const int argc = utf8Arguments();
+    if (argc < 1) {
+        std::fputs("kqvcfg: cannot read the command line\n", stderr);
+        return kqv::cli::statusUsage;
+    }
+    // Messages are UTF-8: a console shows them as such, a pipe gets them
+    // unchanged. The console's own code page is given back on the way out.
+    keptOutputCodePage = ::GetConsoleOutputCP();
+    if (keptOutputCodePage != 0 && keptOutputCodePage != CP_UTF8) {
+        ::SetConsoleOutputCP(CP_UTF8);
+        std::atexit(restoreOutputCodePage);
+    }
+    kqv::cli::ScreenOptions start;
+    if (const int status = kqv::cli::runCommandLine(argc, args, stdout, stderr, start);
+        status != kqv::cli::runFullScreen) {
+        return status;
+    }
+    if (!kqv::startFilesFit(start.file, start.exe)) {
+        std::fputs("kqvcfg: a file name on the command line is too long for its field\n", stderr);
+        return kqv::cli::statusUsage;
+    }
+    static ExecutablePath ownPath(args[0]);
+    setOwnPath(ownPath);
+    static kqv::winconsole::WindowsConsole screen;
+    if (!screen.open()) {
+        std::fprintf(stderr, "kqvcfg: %s\n", screen.error());
+        return 1;
+    }
+    setConsole(screen);
+    setScanCodes(screen.scanCodes());
+    kqv::resetProgramState();
+    kqv::setStartFiles(start.file, start.exe);
+    kqv::runProgram();
+}
