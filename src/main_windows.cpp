@@ -1,3 +1,5 @@
+#include <fcntl.h>
+#include <io.h>
 #include <windows.h>
 #include <shellapi.h>
 
@@ -56,6 +58,9 @@ int main() {
         ::SetConsoleOutputCP(CP_UTF8);
         std::atexit(restoreOutputCodePage);
     }
+    // Records pass through standard input and output byte for byte.
+    ::_setmode(::_fileno(stdin), _O_BINARY);
+    ::_setmode(::_fileno(stdout), _O_BINARY);
     kqv::cli::ScreenOptions start;
     if (const int status = kqv::cli::runCommandLine(argc, args, stdout, stderr, start);
         status != kqv::cli::runFullScreen) {

@@ -294,14 +294,27 @@ protected:
         original = sealedExe(5000, 3000);
         exe = file("KQV.EXE");
         writeBytes(exe, original);
-        // A known time, to see that it is kept.
-        const timespec times[2] = {{1000000000, 123456789}, {1100000000, 987654321}};
-        ::utimensat(AT_FDCWD, exe.c_str(), times, 0);
+        // A known time, to see that it is kept (in steps of 100 ns, which
+        // every host keeps).
+        setTimes(1000000000, 123456700, 1100000000, 987654300);
     }
-    timespec modified() const {
-        struct stat st {};
-        ::stat(exe.c_str(), &st);
-        return st.st_mtim;
+    void setTimes(std::int64_t access, std::int64_t accessNs, std::int64_t modify, std::int64_t modifyNs) const {
+        platform::FileHandle h = platform::noFile;
+        ASSERT_TRUE(platform::hostFiles().openForUpdate(exe.c_str(), h));
+        EXPECT_TRUE(platform::hostFiles().setStamp(h, platform::FileStamp{access, accessNs, modify, modifyNs}));
+        platform::hostFiles().close(h);
+    }
+    struct Modified {
+        std::int64_t tv_sec = 0;
+        std::int64_t tv_nsec = 0;
+    };
+    Modified modified() const {
+        platform::FileHandle h = platform::noFile;
+        platform::FileStamp stamp;
+        EXPECT_TRUE(platform::hostFiles().openForRead(exe.c_str(), h));
+        EXPECT_TRUE(platform::hostFiles().getStamp(h, stamp));
+        platform::hostFiles().close(h);
+        return {stamp.modifySeconds, stamp.modifyNanoseconds};
     }
 };
 
@@ -322,7 +335,7 @@ TEST_F(CliExeTest, ApplyWritesOnlyTheRecordBlockAndKeepsTheTime) {
     storeChecksum(r);
     EXPECT_TRUE(std::equal(r.bytes.begin(), r.bytes.end(), after.begin() + 5000));
     EXPECT_EQ(modified().tv_sec, 1100000000);
-    EXPECT_EQ(modified().tv_nsec, 987654321);
+    EXPECT_EQ(modified().tv_nsec, 987654300);
 
     // The record comes back out, and the patched file still passes its CRC.
     ASSERT_EQ(cli({"extract", exe, file("out.cfg")}).status, 0);
@@ -349,8 +362,7 @@ TEST_F(CliExeTest, RefusedExecutablesStayByteIdentical) {
         Bytes damaged = original;
         c.damage(damaged);
         writeBytes(exe, damaged);
-        const timespec times[2] = {{1000000000, 0}, {1100000000, 0}};
-        ::utimensat(AT_FDCWD, exe.c_str(), times, 0);
+        setTimes(1000000000, 0, 1100000000, 0);
         for (const std::vector<std::string>& args :
              {std::vector<std::string>{"apply", cfg, exe}, std::vector<std::string>{"set", exe, "default-radix=2"},
               std::vector<std::string>{"show", exe}, std::vector<std::string>{"extract", exe, file("x.cfg")}}) {
@@ -388,7 +400,7 @@ TEST_F(CliExeTest, FailedSeeksAndClosesNameTheirCause) {
         faulty.*c.fault = true;
         platform::setFiles(faulty);
         const CliResult r = cli(c.args);
-        platform::setFiles(platform::posixFiles());
+        platform::setFiles(platform::hostFiles());
         EXPECT_EQ(r.status, 1);
         EXPECT_EQ(r.err, "kqvcfg: " + file(c.file) + ": " + c.message + "\n");
         EXPECT_EQ(faulty.openHandles, 0);

@@ -15,6 +15,19 @@ struct CliResult {
     std::string err;
 };
 
+// Everything written to a temporary file, which is then closed.
+inline std::string contentsOf(std::FILE* f) {
+    std::string text;
+    std::fflush(f);
+    std::rewind(f);
+    char buffer[4096];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) {
+        text.append(buffer, n);
+    }
+    std::fclose(f);
+    return text;
+}
+
 // Runs the command line as `kqvcfg ARGS...` with input as its standard
 // input, catching what it writes to standard output and standard error.
 inline CliResult runCli(const std::vector<std::string>& args, const std::string& input = {}) {
@@ -22,12 +35,8 @@ inline CliResult runCli(const std::vector<std::string>& args, const std::string&
     for (const std::string& a : args) {
         argv.push_back(a.c_str());
     }
-    char* outText = nullptr;
-    char* errText = nullptr;
-    std::size_t outSize = 0;
-    std::size_t errSize = 0;
-    std::FILE* out = open_memstream(&outText, &outSize);
-    std::FILE* err = open_memstream(&errText, &errSize);
+    std::FILE* out = std::tmpfile();
+    std::FILE* err = std::tmpfile();
     std::FILE* in = std::tmpfile();
     std::fwrite(input.data(), 1, input.size(), in);
     std::rewind(in);
@@ -35,12 +44,8 @@ inline CliResult runCli(const std::vector<std::string>& args, const std::string&
     CliResult r;
     r.status = cli::runCommandLine(static_cast<int>(argv.size()), argv.data(), in, out, err, screen);
     std::fclose(in);
-    std::fclose(out);
-    std::fclose(err);
-    r.out.assign(outText, outSize);
-    r.err.assign(errText, errSize);
-    std::free(outText);
-    std::free(errText);
+    r.out = contentsOf(out);
+    r.err = contentsOf(err);
     return r;
 }
 

@@ -77,7 +77,7 @@ public:
     }
 
 private:
-    static platform::Files& real() { return platform::posixFiles(); }
+    static platform::Files& real() { return platform::hostFiles(); }
 };
 
 }  // namespace kqv::test

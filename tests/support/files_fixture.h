@@ -28,7 +28,7 @@ protected:
     }
     void TearDown() override {
         EXPECT_EQ(faults.openHandles, 0) << "a file handle was left open";
-        platform::setFiles(platform::posixFiles());
+        platform::setFiles(platform::hostFiles());
     }
 
     // Starts over from a fresh program for the next case of a table.

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -17,8 +18,20 @@ using Bytes = std::vector<std::uint8_t>;
 class TempDir {
 public:
     TempDir() {
-        char pattern[] = "/tmp/kqvtest-XXXXXX";
-        path_ = mkdtemp(pattern);
+        // A name no other directory has: taken by creating it.
+        const std::filesystem::path base = std::filesystem::temp_directory_path();
+        std::random_device random;
+        for (;;) {
+            const std::filesystem::path p = base / ("kqvtest-" + std::to_string(random()));
+            std::error_code error;
+            if (std::filesystem::create_directory(p, error)) {
+                path_ = p.string();
+                return;
+            }
+            if (error) {
+                throw std::filesystem::filesystem_error("cannot make a test directory", p, error);
+            }
+        }
     }
     ~TempDir() {
         std::error_code ignored;

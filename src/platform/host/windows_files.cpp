@@ -52,8 +52,7 @@ void discard(Slot& s) {
     }
 }
 
-// Every handle lets others read, write, rename and delete: a save moves its
-// new file over a file that a reader or the update lock holds open.
+// Every handle lets others read, write, rename and delete the file.
 constexpr DWORD shareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
 // The DOS program's rule: a file with the read-only attribute is not
@@ -239,6 +238,11 @@ public:
         }
         if (s->keepCreation) {
             ::SetFileTime(s->h, &s->keptCreation, nullptr, nullptr);
+        }
+        // The system moves no file over one that is open: the update lock
+        // of the file being replaced lets go here, at its last write.
+        if (lockHandle != INVALID_HANDLE_VALUE && sameFile(lockHandle, s->target)) {
+            unlock();
         }
         if (::MoveFileExW(s->temp, s->target, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) == 0) {
             discard(*s);
