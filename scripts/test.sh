@@ -22,3 +22,6 @@ ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 # Every fuzz target (clang's libFuzzer, both sanitizers): its corpus, the
 # regression cases included, then a few seconds of new inputs.
 scripts/fuzz.sh all "${KQV_FUZZ_SECONDS:-8}"
+
+# The Windows program, cross-built with MinGW-w64, and its tests under Wine.
+scripts/build-windows.sh --test
