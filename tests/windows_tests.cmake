@@ -34,3 +34,8 @@ target_link_libraries(kqv_windows_cli_tests PRIVATE kqvcli gtest gtest_main)
 # Windows names cannot hold the control characters that test puts in one.
 add_test(NAME windows_cli_tests COMMAND kqv_windows_cli_tests
   --gtest_filter=-CliTest.NamesAndValuesInMessagesCarryNoControlBytes)
+
+# The program itself under Wine in tmux; skipped without Wine or tmux.
+add_test(NAME windows_e2e
+  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e/windows_e2e.sh $<TARGET_FILE:kqvcfg> "${KQV_WINE}")
+set_tests_properties(windows_e2e PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300)

@@ -1,0 +1,64 @@
+#!/usr/bin/env bash
+# The Windows program under Wine, whose console is mapped to the terminal:
+# start, a page, a save, Quit. Arguments: kqvcfg.exe and Wine's wine64.
+# Skipped without tmux or Wine.
+set -u
+. "$(dirname "$0")/lib.sh"
+exe=$1
+wine=${2:-}
+if [ -z "$wine" ] || [ ! -x "$wine" ]; then
+    echo "Wine is not installed: Windows end-to-end test skipped"
+    exit 77
+fi
+# Wine starts slower than the program itself.
+E2E_TIMEOUT=60
+prefix=$(mktemp -d)
+runner=$(mktemp -d)/kqvcfg
+cat >"$runner" <<SCRIPT
+#!/bin/sh
+WINEPREFIX='$prefix' WINEDEBUG=-all WINEDLLOVERRIDES='mscoree,mshtml=' DISPLAY= exec '$wine' '$(cd "$(dirname "$exe")" && pwd)/$(basename "$exe")' "\$@"
+SCRIPT
+chmod +x "$runner"
+WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES='mscoree,mshtml=' DISPLAY= "$wine" wineboot -i >/dev/null 2>&1
+e2e_init "$runner"
+end() {
+    e2e_cleanup
+    WINEPREFIX=$prefix "$(dirname "$wine")/wineserver" -k 2>/dev/null
+    rm -rf "$prefix" "$(dirname "$runner")"
+}
+trap end EXIT
+
+e2e_start win
+if e2e_wait_main_menu win; then
+    e2e_pass "win: title line and main menu shown"
+else
+    e2e_fail "win: title line and main menu shown"
+    e2e_dump win
+fi
+e2e_check "win: frame drawn in the code page's lines" e2e_row_has win 6 "├────────────┤░"
+e2e_check "win: Down moves the highlight" e2e_select win Screen
+e2e_check "win: Screen opens its page, Esc closes it" \
+    e2e_open_and_close win Screen "Screen Height               Default"
+
+e2e_select win Save
+e2e_send win Enter
+e2e_check "win: save window" e2e_wait e2e_screen_has win " Save .CFG file "
+e2e_send win Enter
+e2e_check "win: name asked" e2e_wait e2e_screen_has win "Enter the name of the CFG file to save:"
+e2e_send win Enter
+cfg="$E2E_DIR/win/KQV.CFG"
+e2e_check "win: file written" e2e_wait [ -f "$cfg" ]
+e2e_check "win: a whole record" e2e_wait [ "$(wc -c <"$cfg" 2>/dev/null)" = 158 ]
+e2e_check "win: Normal Text stored as 07h" [ "$(od -An -tx1 -j17 -N1 "$cfg" | tr -d ' ')" = 07 ]
+e2e_check "win: no new file left beside it" [ "$(ls -A "$E2E_DIR/win" | grep -c kqvcfg-)" = 0 ]
+e2e_check "win: main menu back" e2e_wait e2e_screen_lacks win "Enter the name of the CFG file"
+
+e2e_check "win: select Quit" e2e_select win Quit
+e2e_send win Enter
+e2e_check "win: program ended" e2e_wait e2e_exited win
+e2e_check "win: exit status 0" [ "$(e2e_status win)" = 0 ]
+# Wine's mapping of the console to the terminal does not repaint the
+# screen buffer given back at the end, so the menu stays in the pane: that
+# the kept buffer is made active again is not to be seen here.
+[ "$E2E_FAILED" = 0 ] || e2e_dump win
+exit "$E2E_FAILED"
