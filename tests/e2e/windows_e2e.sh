@@ -40,6 +40,19 @@ e2e_check "win: Down moves the highlight" e2e_select win Screen
 e2e_check "win: Screen opens its page, Esc closes it" \
     e2e_open_and_close win Screen "Screen Height               Default"
 
+# The break-key capture on the scan codes of the console's key events: the
+# modifier's press and release among them.
+e2e_select win Keys
+e2e_send win Enter
+e2e_wait e2e_screen_has win "Key Definitions"
+e2e_send win Down Enter
+e2e_check "win: capture asks for the key" \
+    e2e_wait e2e_screen_has win "Press break key combination, Enter to abort"
+e2e_send win M-x
+e2e_check "win: Alt+X captured" e2e_wait e2e_screen_has win "Break key                   Alt+X"
+e2e_send win Escape
+e2e_wait e2e_screen_lacks win "Break key"
+
 e2e_select win Save
 e2e_send win Enter
 e2e_check "win: save window" e2e_wait e2e_screen_has win " Save .CFG file "
@@ -50,6 +63,8 @@ cfg="$E2E_DIR/win/KQV.CFG"
 e2e_check "win: file written" e2e_wait [ -f "$cfg" ]
 e2e_check "win: a whole record" e2e_wait [ "$(wc -c <"$cfg" 2>/dev/null)" = 158 ]
 e2e_check "win: Normal Text stored as 07h" [ "$(od -An -tx1 -j17 -N1 "$cfg" | tr -d ' ')" = 07 ]
+e2e_check "win: Alt+X saved as the Alt flag (02h) and 2Dh" \
+    [ "$(od -An -tx1 -j31 -N8 "$cfg" | tr -d ' \n')" = 022d000000000000 ]
 e2e_check "win: no new file left beside it" [ "$(ls -A "$E2E_DIR/win" | grep -c kqvcfg-)" = 0 ]
 e2e_check "win: main menu back" e2e_wait e2e_screen_lacks win "Enter the name of the CFG file"
 
