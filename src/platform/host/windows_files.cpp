@@ -25,6 +25,16 @@ struct Slot {
     bool keepCreation = false;
     wchar_t temp[pathSize] = {};
     wchar_t target[pathSize] = {};
+
+    // Ready for a new file; the names are long, and only cleared.
+    void reset() {
+        h = INVALID_HANDLE_VALUE;
+        replacing = committed = discarded = keepCreation = false;
+        keptAttributes = 0;
+        keptCreation = FILETIME{};
+        temp[0] = 0;
+        target[0] = 0;
+    }
 };
 
 Slot slots[maxHandles];
@@ -82,7 +92,7 @@ bool openExisting(const char* name, bool forUpdate, FileHandle& handle) {
         ::CloseHandle(h);
         return false;
     }
-    slots[i] = Slot{};
+    slots[i].reset();
     slots[i].h = h;
     handle = i;
     return true;
@@ -162,7 +172,7 @@ public:
             return false;
         }
         Slot& s = slots[i];
-        s = Slot{};
+        s.reset();
         if (!widenPath(name, s.target, pathSize)) {
             return false;
         }
