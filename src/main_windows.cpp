@@ -40,7 +40,17 @@ int utf8Arguments() {
 }
 
 UINT keptOutputCodePage = 0;
-void restoreOutputCodePage() { ::SetConsoleOutputCP(keptOutputCodePage); }
+void restoreOutputCodePage() {
+    if (keptOutputCodePage != 0) {
+        ::SetConsoleOutputCP(keptOutputCodePage);
+        keptOutputCodePage = 0;
+    }
+}
+// Ctrl+C, Ctrl+Break, closing the window: the code page goes back too.
+BOOL WINAPI onConsoleEnd(DWORD) {
+    restoreOutputCodePage();
+    return FALSE;
+}
 
 }  // namespace
 
@@ -52,18 +62,24 @@ int main() {
         return kqv::cli::statusUsage;
     }
     // Messages are UTF-8: a console shows them as such, a pipe gets them
-    // unchanged. The console's own code page is given back on the way out.
+    // unchanged. The console's own code page is given back after them:
+    // The full-screen program needs neither.
     keptOutputCodePage = ::GetConsoleOutputCP();
     if (keptOutputCodePage != 0 && keptOutputCodePage != CP_UTF8) {
+        ::SetConsoleCtrlHandler(onConsoleEnd, TRUE);
         ::SetConsoleOutputCP(CP_UTF8);
-        std::atexit(restoreOutputCodePage);
+    } else {
+        keptOutputCodePage = 0;
     }
     // Records pass through standard input and output byte for byte.
     ::_setmode(::_fileno(stdin), _O_BINARY);
     ::_setmode(::_fileno(stdout), _O_BINARY);
     kqv::cli::ScreenOptions start;
-    if (const int status = kqv::cli::runCommandLine(argc, args, stdout, stderr, start);
-        status != kqv::cli::runFullScreen) {
+    const int status = kqv::cli::runCommandLine(argc, args, stdout, stderr, start);
+    std::fflush(stdout);
+    std::fflush(stderr);
+    restoreOutputCodePage();
+    if (status != kqv::cli::runFullScreen) {
         return status;
     }
     if (!kqv::startFilesFit(start.file, start.exe)) {
