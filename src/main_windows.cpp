@@ -10,6 +10,7 @@
 #include "platform/host/executable_path.h"
 #include "platform/host/windows_text.h"
 #include "screen/shell/startup.h"
+#include "winconsole/console_text.h"
 #include "winconsole/windows_console.h"
 
 namespace {
@@ -61,9 +62,11 @@ int main() {
         std::fputs("kqvcfg: cannot read the command line\n", stderr);
         return kqv::cli::statusUsage;
     }
-    // Messages are UTF-8: a console shows them as such, a pipe gets them
-    // unchanged. The console's own code page is given back after them:
-    // The full-screen program needs neither.
+    // Messages are UTF-8: a pipe gets them unchanged; a console gets
+    // standard error as UTF-16 and standard output in the UTF-8 code page
+    // (which keeps its refusal of records written to a console). The
+    // console's own code page is given back after them: the full-screen
+    // program needs neither.
     keptOutputCodePage = ::GetConsoleOutputCP();
     if (keptOutputCodePage != 0 && keptOutputCodePage != CP_UTF8) {
         ::SetConsoleCtrlHandler(onConsoleEnd, TRUE);
@@ -75,9 +78,10 @@ int main() {
     ::_setmode(::_fileno(stdin), _O_BINARY);
     ::_setmode(::_fileno(stdout), _O_BINARY);
     kqv::cli::ScreenOptions start;
-    const int status = kqv::cli::runCommandLine(argc, args, stdout, stderr, start);
+    std::FILE* messages = kqv::winconsole::consoleErrorStream();
+    const int status = kqv::cli::runCommandLine(argc, args, stdout, messages, start);
     std::fflush(stdout);
-    std::fflush(stderr);
+    kqv::winconsole::finishConsoleText();
     restoreOutputCodePage();
     if (status != kqv::cli::runFullScreen) {
         return status;

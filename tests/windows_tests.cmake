@@ -17,6 +17,7 @@ set(KQV_WINDOWS_TEST_SOURCES
   platform/input/scan_synthesis_test.cpp
   platform/output/console_cells_test.cpp
   platform/output/cp437_test.cpp
+  platform/output/utf8_text_test.cpp
   platform/host/windows_files_test.cpp
   core/keys/key_name_test.cpp
   core/record/record_test.cpp)

@@ -76,4 +76,12 @@ e2e_check "win: exit status 0" [ "$(e2e_status win)" = 0 ]
 # screen buffer given back at the end, so the menu stays in the pane: that
 # the kept buffer is made active again is not to be seen here.
 [ "$E2E_FAILED" = 0 ] || e2e_dump win
+
+# A message naming a file in characters beyond ASCII, on the console.
+E2E_ARGS='show nicht-dâ€.cfg' e2e_start msg
+e2e_check "msg: program ended" e2e_wait e2e_exited msg
+e2e_check "msg: status 1" [ "$(e2e_status msg)" = 1 ]
+e2e_check "msg: the name shown as given" \
+    e2e_screen_has msg "kqvcfg: nicht-dâ€.cfg: Unable to open file. (No such file or directory)"
+[ "$E2E_FAILED" = 0 ] || e2e_dump msg
 exit "$E2E_FAILED"
