@@ -19,6 +19,7 @@ set(KQV_WINDOWS_TEST_SOURCES
   platform/output/cp437_test.cpp
   platform/output/utf8_text_test.cpp
   platform/host/windows_files_test.cpp
+  platform/host/windows_own_path_test.cpp
   core/keys/key_name_test.cpp
   core/record/record_test.cpp)
 list(TRANSFORM KQV_WINDOWS_TEST_SOURCES PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/)
