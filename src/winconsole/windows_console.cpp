@@ -124,8 +124,12 @@ void WindowsConsole::nextKeyEvent(KEY_EVENT_RECORD& key) {
             return;
         }
         if (got == 1 && event.EventType == WINDOW_BUFFER_SIZE_EVENT) {
-            // A resize may have reset the buffer: everything again.
-            ::SetConsoleScreenBufferSize(buffer, COORD{screenCols, screenRows});
+            // A resize may have reset the buffer: everything again. Setting
+            // the size reports it once more, then as it is.
+            const COORD size = event.Event.WindowBufferSizeEvent.dwSize;
+            if (size.X != screenCols || size.Y != screenRows) {
+                ::SetConsoleScreenBufferSize(buffer, COORD{screenCols, screenRows});
+            }
             for (int row = 0; row < screenRows && anyShown_; ++row) {
                 showRow(row);
             }
