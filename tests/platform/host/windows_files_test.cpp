@@ -74,6 +74,20 @@ TEST_F(WindowsFilesTest, NamesAreUtf8AndReachTheSystemAsUtf16) {
     EXPECT_FALSE(host.openForRead("\xC3\x28.cfg", h)) << "invalid UTF-8";
 }
 
+TEST_F(WindowsFilesTest, TheNewFileKeepsTheOldOnesAttributes) {
+    const std::string name = dir.file("KQV.CFG");
+    ASSERT_TRUE(save(name, "old"));
+    ASSERT_NE(::SetFileAttributesW(wide(name).c_str(), FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE), 0);
+    if ((::GetFileAttributesW(wide(name).c_str()) & FILE_ATTRIBUTE_HIDDEN) == 0) {
+        GTEST_SKIP() << "the file system under Wine keeps no hidden attribute";
+    }
+    ASSERT_TRUE(save(name, "new"));
+    WIN32_FILE_ATTRIBUTE_DATA after{};
+    ASSERT_NE(::GetFileAttributesExW(wide(name).c_str(), GetFileExInfoStandard, &after), 0);
+    EXPECT_EQ(load(name), "new");
+    EXPECT_NE(after.dwFileAttributes & FILE_ATTRIBUTE_HIDDEN, 0u);
+}
+
 TEST_F(WindowsFilesTest, AReadOnlyFileIsReadButNeverWritten) {
     const std::string name = dir.file("KQV.CFG");
     ASSERT_TRUE(save(name, "kept"));
