@@ -187,7 +187,8 @@ bool describesRecordWithoutKeys(const std::vector<Assignment>& assignments) {
 bool keysAcceptable(const Context& c, const std::string& file, const ConfigRecord& r,
                     const std::vector<Assignment>& assignments) {
     for (const Assignment& a : assignments) {
-        if (a.setting->kind != Kind::commandKey) {
+        // A raw value is taken as the stored word it is, as show printed it.
+        if (a.setting->kind != Kind::commandKey || isRawValue(a.value)) {
             continue;
         }
         const std::size_t slot = a.setting->index;

@@ -39,7 +39,7 @@ kqvcfg defaults KQV.CFG
 kqvcfg set KQV.CFG default-radix=10
 kqvcfg apply KQV.CFG DEMO.EXE
 kqvcfg diff KQV.CFG DEMO.EXE || fail "the demonstration file does not hold what was applied"
-[ "$(kqvcfg check DEMO.EXE)" = "DEMO.EXE: ok, executable, record at offset 512" ] || fail "check DEMO.EXE"
+[ "$(kqvcfg check DEMO.EXE)" = "DEMO.EXE: OK (executable, record at offset 512)" ] || fail "check DEMO.EXE"
 echo "ok: the installed program patches the demonstration file"
 
 # Real pipes: one program's output is the next one's input.
