@@ -13,7 +13,8 @@
 
 namespace kqv::fuzz {
 
-// A parsed JSON value; members keep their order.
+// A parsed JSON value. An array's elements, or an object's member values,
+// are items, in order; an object's member names are names, item by item.
 struct JsonValue {
     enum class Type { null, boolean, number, string, array, object };
     Type type = Type::null;
@@ -21,13 +22,13 @@ struct JsonValue {
     double number = 0;
     std::string text;
     std::vector<JsonValue> items;
-    std::vector<std::pair<std::string, JsonValue>> members;
+    std::vector<std::string> names;
 
     // The member called name, or nullptr.
     const JsonValue* member(std::string_view name) const {
-        for (const auto& [n, v] : members) {
-            if (n == name) {
-                return &v;
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            if (names[i] == name) {
+                return &items[i];
             }
         }
         return nullptr;
@@ -181,9 +182,10 @@ private:
                     if (!value(depth + 1, out != nullptr ? &item : nullptr)) {
                         return false;
                     }
-                    if (out != nullptr && object) {
-                        v.members.emplace_back(std::move(name), std::move(item));
-                    } else if (out != nullptr) {
+                    if (out != nullptr) {
+                        if (object) {
+                            v.names.push_back(std::move(name));
+                        }
                         v.items.push_back(std::move(item));
                     }
                     space();

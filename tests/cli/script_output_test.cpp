@@ -49,10 +49,11 @@ std::string hexOf(const ConfigRecord& r) {
 void expectSettingsOf(const JsonValue& settings, const ConfigRecord& r) {
     ASSERT_EQ(settings.type, Type::object);
     const auto all = cli::namedSettings();
-    ASSERT_EQ(settings.members.size(), all.size());
+    ASSERT_EQ(settings.names.size(), all.size());
     for (std::size_t i = 0; i < all.size(); ++i) {
         const cli::NamedSetting& s = all[i];
-        const auto& [name, v] = settings.members[i];
+        const std::string& name = settings.names[i];
+        const JsonValue& v = settings.items[i];
         SCOPED_TRACE(name);
         EXPECT_EQ(name, s.name);
         switch (s.kind) {
@@ -118,11 +119,7 @@ TEST_F(CliTest, ShowJsonIsATypedDocumentOfTheRecord) {
         ASSERT_EQ(r.status, 0) << r.err;
         const JsonValue doc = parsed(r.out);
         ASSERT_EQ(doc.type, Type::object);
-        std::vector<std::string> names;
-        for (const auto& [n, v] : doc.members) {
-            names.push_back(n);
-        }
-        EXPECT_EQ(names, (std::vector<std::string>{"format", "file", "kind", "offset", "checksum", "record",
+        EXPECT_EQ(doc.names, (std::vector<std::string>{"format", "file", "kind", "offset", "checksum", "record",
                                                     "settings"}));
         EXPECT_EQ(doc.member("format")->number, 1);
         EXPECT_EQ(doc.member("file")->text, path);
