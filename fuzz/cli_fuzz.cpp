@@ -46,9 +46,13 @@ Result run(const std::vector<std::string>& args, const std::string& input = {}) 
     FUZZ_CHECK(r.status == cli::statusDone || r.status == cli::statusRefused || r.status == cli::statusUsage ||
                r.status == cli::runFullScreen);
     FUZZ_CHECK(r.status != cli::statusDone || r.err.empty());
-    // A difference diff finds is its status 1 without a message.
-    const bool differs = !args.empty() && args[0] == "diff" && r.status == cli::statusRefused && r.err.empty();
-    FUZZ_CHECK(r.status == cli::statusDone || r.status == cli::runFullScreen || differs || !r.err.empty());
+    // A difference diff finds is its status 1 without a message; check
+    // reports its failures on standard output.
+    const bool quiet = r.status == cli::statusRefused && r.err.empty() && !args.empty();
+    const bool differs = quiet && args[0] == "diff";
+    const bool failed = quiet && args[0] == "check" && r.out.find(": FAILED (") != std::string::npos;
+    FUZZ_CHECK(r.status == cli::statusDone || r.status == cli::runFullScreen || differs || failed ||
+               !r.err.empty());
     return r;
 }
 
