@@ -213,15 +213,35 @@ void diff(const std::string& a, const std::string& b, bool aLoads, bool bLoads, 
     FUZZ_CHECK((r.status == cli::statusRefused) == !r.out.empty());
 }
 
-// show A | set C -, C a default record: C then shows every setting A shows.
+// A directory the Directory window could have stored: empty, or up to 60
+// characters and the backslash it appends.
+bool storableDirectory(const std::string& value) {
+    std::size_t characters = 0;
+    for (const char c : value) {
+        characters += (static_cast<unsigned char>(c) & 0xC0) != 0x80 ? 1 : 0;
+    }
+    return value.empty() || (value.back() == '\\' && characters <= 61);
+}
+
+// show A | set C -, C a default record: C then shows every setting A shows
+// (a directory the Directory window could not have stored aside).
 void roundTrip(const std::string& a, const Settings& sa) {
     FUZZ_CHECK(run({"defaults", "C.CFG"}).status == cli::statusDone);
-    const Result shown = run({"show", a});
-    const Result set = run({"set", "C.CFG", "-"}, shown.out);
+    const std::string directory = valueIn(sa, "directory");
+    std::string listing = run({"show", a}).out;
+    Settings wanted = sa;
+    if (!storableDirectory(directory)) {
+        listing.erase(listing.rfind("\ndirectory=") + 1);
+        wanted.pop_back();
+    }
+    const Result set = run({"set", "C.CFG", "-"}, listing);
     FUZZ_CHECK(set.status == cli::statusDone);
     Settings sc;
     FUZZ_CHECK(show("C.CFG", sc));
-    FUZZ_CHECK(sc == sa);
+    if (!storableDirectory(directory)) {
+        sc.pop_back();
+    }
+    FUZZ_CHECK(sc == wanted);
 }
 
 void set(const std::string& file, const std::vector<std::string>& assignments, bool loads, bool isConfig,

@@ -190,6 +190,10 @@ TEST_F(CliTest, CheckJsonTellsAPreflightWhatWouldBeRefused) {
     EXPECT_EQ(at, r.out.size());
     // What check said: apply is refused.
     EXPECT_EQ(cli({"apply", cfg, file("RO.EXE")}).status, 1);
+
+    // A name of any bytes still gives valid JSON.
+    const CliResult odd = cli({"check", "--json", file("x\xff\x01\xc3.cfg")});
+    EXPECT_EQ(parsed(odd.out).member("file")->text, file("x\uFFFD\x01\uFFFD.cfg"));
 }
 
 // Updates that change nothing: no call that changes a file reaches the
