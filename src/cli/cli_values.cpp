@@ -305,8 +305,10 @@ std::string showValue(const ConfigRecord& r, const NamedSetting& s) {
             const OptionEntry& e = findOption(s.setting->table, value);
             return e.value == optionEnd ? unknownValue(value, valueDigits(*s.setting)) : std::string(trimmed(e.label));
         }
-        case Kind::irqBase:
-            return hex(r.byte(rec::picIrqBase), 2);
+        case Kind::irqBase: {
+            const std::uint8_t base = r.byte(rec::picIrqBase);
+            return base >= lowestIrqBase && base <= highestIrqBase ? hex(base, 2) : unknownValue(base, 2);
+        }
         case Kind::colour:
             return hex(r.byte(rec::colours + s.index), 2);
         case Kind::breakKey:
@@ -348,7 +350,9 @@ bool storeValue(ConfigRecord& r, const NamedSetting& s, std::string_view text, s
             return false;
         }
         case Kind::irqBase:
-            if (!parseHex(text, highestIrqBase, value) || value < lowestIrqBase) {
+            // The raw form takes any byte, as show prints one outside the range.
+            if (!parseHex(text, isRawValue(text) ? 0xFF : highestIrqBase, value) ||
+                (value < lowestIrqBase && !isRawValue(text))) {
                 accepted = "78 to E8 (hex)";
                 return false;
             }
