@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -183,9 +184,16 @@ bool describesRecordWithoutKeys(const std::vector<Assignment>& assignments) {
 }
 
 // The command keys a call assigned must each be a key a command may take,
-// and no other slot of the final set may hold it.
+// and no other slot of the final set may hold it. A call that gives every
+// key, as show lists a record's keys, reproduces that record's table as it
+// stands.
 bool keysAcceptable(const Context& c, const std::string& file, const ConfigRecord& r,
                     const std::vector<Assignment>& assignments) {
+    const auto keysGiven = std::count_if(assignments.begin(), assignments.end(),
+                                         [](const Assignment& a) { return a.setting->kind == Kind::commandKey; });
+    if (keysGiven == static_cast<std::ptrdiff_t>(commandCount)) {
+        return true;
+    }
     for (const Assignment& a : assignments) {
         // A raw value is taken as the stored word it is, as show printed it.
         if (a.setting->kind != Kind::commandKey || isRawValue(a.value)) {
@@ -373,27 +381,30 @@ constexpr Command commands[] = {
     {"show", "show [--json] FILE", "print every setting of FILE as NAME=VALUE;\n"
                                    "--json: the record as one typed JSON document", showOptions, 1, 1,
      "show takes one file", show},
-    {"check", "check [--quiet] [--json] FILE...", "one line per FILE: F: OK (...) or F: FAILED (reason);\n"
-                                                  "--quiet: the failures only; --json: an object per file;\n"
-                                                  "status 1 if any fails", checkOptions, 1, any,
+    {"check", "check [--quiet] [--json] FILE...", "a line per FILE: F: OK (...) or F: FAILED (why);\n"
+                                                  "--quiet: the failures only; --json: an object\n"
+                                                  "per file; status 1 if any fails", checkOptions, 1, any,
      "check takes one or more files", check},
-    {"set", "set [-n] [--json] [--touch] FILE NAME=VALUE...", "change settings in FILE in place (all or nothing);\n"
-                                      "a - reads NAME=VALUE lines from standard input", updateOptions, 2, any,
+    {"set", "set [-n] [--json] [--touch] FILE NAME=VALUE...", "change settings in FILE in place (all or\n"
+                                      "nothing); a - reads NAME=VALUE lines from\n"
+                                      "standard input", updateOptions, 2, any,
      "set takes a file and one or more NAME=VALUE", set},
     {"defaults", "defaults [-n] OUT", "write the default record as a configuration file", writeOptions, 1, 1,
      "defaults takes one output file", defaults},
     {"extract", "extract [-n] EXE OUT", "write the record held in EXE as a configuration file", writeOptions, 2, 2,
      "extract takes an executable and an output file", extract},
-    {"apply", "apply [-n] [--json] [--touch] SRC EXE", "write the record of SRC (a configuration file or an\n"
-                                                       "executable) into EXE", updateOptions, 2, 2,
+    {"apply", "apply [-n] [--json] [--touch] SRC EXE", "write the record of SRC (a configuration file\n"
+                                                       "or an executable) into EXE", updateOptions, 2, 2,
      "apply takes a configuration file or executable and an executable", apply},
-    {"diff", "diff A B", "print the settings that differ, as NAME: A -> B, then the\n"
-                         "offsets of differing bytes no setting shows;\n"
-                         "status 0 when none do, 1 when some do, 2 on trouble", {}, 2, 2,
+    {"diff", "diff A B", "print the settings that differ, as\n"
+                         "NAME: A -> B, then the offsets of differing\n"
+                         "bytes no setting shows; status 0 when none\n"
+                         "do, 1 when some do, 2 on trouble", {}, 2, 2,
      "diff takes two files", diff},
-    {"names", "names [--json] [SETTING]", "list the setting names, or the values SETTING names;\n"
-                                          "--json: every setting, its kind and values;\n"
-                                          "--commands: the commands and their options", namesOptions, 0, 1,
+    {"names", "names [--json] [SETTING]", "list the setting names, or the values\n"
+                                          "SETTING names; --json: every setting, its kind\n"
+                                          "and values; --commands: the commands and\n"
+                                          "their options", namesOptions, 0, 1,
      "names takes at most one setting", names},
 };
 
@@ -422,7 +433,12 @@ void printHelp(std::FILE* out) {
         for (std::size_t nl = 0; (nl = summary.find('\n', nl)) != std::string::npos; ++nl) {
             summary.insert(nl + 1, std::string(27, ' '));
         }
-        std::fprintf(out, "  %-24s %s\n", command.synopsis, summary.c_str());
+        // A synopsis too long for its column has a line of its own.
+        if (std::strlen(command.synopsis) > 24) {
+            std::fprintf(out, "  %s\n%27s%s\n", command.synopsis, "", summary.c_str());
+        } else {
+            std::fprintf(out, "  %-24s %s\n", command.synopsis, summary.c_str());
+        }
     }
     std::fputs("  --help, --version\n"
                "\n"

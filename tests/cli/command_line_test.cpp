@@ -512,6 +512,9 @@ TEST_F(CliTest, ShowPipedIntoSetMakesTheFilesTheSame) {
             std::fill_n(a.bytes.begin() + rec::breakKeyCode, 7, 0);
             if (cli::hasCustomKeys(a)) {
                 a.setWord(rec::customKeys + 2 * 25, 0xFFFF);
+                // Two commands on one key, and a slot without one.
+                a.setWord(rec::customKeys + 2 * 24, a.word(rec::customKeys + 2 * 23));
+                a.setWord(rec::customKeys + 2 * 22, 0);
             }
         }
         const std::string from = writeRecord("a.cfg", a);
