@@ -231,7 +231,7 @@ void roundTrip(const std::string& a, const Settings& sa) {
     std::string listing = run({"show", a}).out;
     Settings wanted = sa;
     if (!storableDirectory(directory)) {
-        listing.erase(listing.rfind("\ndirectory=") + 1);
+        listing.replace(listing.rfind("\ndirectory=") + 1, std::string::npos, "directory=\n");
         wanted.pop_back();
     }
     const Result set = run({"set", "C.CFG", "-"}, listing);

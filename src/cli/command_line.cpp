@@ -274,7 +274,8 @@ int set(const Context& c, const Invocation& call) {
     if (!apply(false)) {
         return statusRefused;
     }
-    if (describesRecordWithoutKeys(assignments)) {
+    const bool wholeRecord = describesRecordWithoutKeys(assignments);
+    if (wholeRecord) {
         for (std::size_t slot = 0; slot < commandCount; ++slot) {
             r.setWord(rec::customKeys + 2 * slot, 0);
         }
@@ -294,7 +295,9 @@ int set(const Context& c, const Invocation& call) {
             storeSetting(r, setting::keySet, keySetValue::custom);
         }
     }
-    if (settingValue(r, setting::keySet) == keySetValue::custom && !hasCustomKeys(r)) {
+    // A whole listing reproduces a record as show described it, even one
+    // that names the custom set without holding custom keys.
+    if (!wholeRecord && settingValue(r, setting::keySet) == keySetValue::custom && !hasCustomKeys(r)) {
         return c.refuse(file, "key-definitions: Custom needs custom keys; assign a key.* setting as well");
     }
     return updateRecord(c, file.c_str(), r, isConfig, true, updateMode(call));

@@ -517,6 +517,11 @@ TEST_F(CliTest, ShowPipedIntoSetMakesTheFilesTheSame) {
                 a.setWord(rec::customKeys + 2 * 22, 0);
             }
         }
+        if (n % 4 == 3) {
+            // The custom set named, without custom keys.
+            storeSetting(a, setting::keySet, keySetValue::custom);
+            a.setWord(rec::customKeys, 0);
+        }
         const std::string from = writeRecord("a.cfg", a);
         const std::string to = writeRecord("b.cfg", randomRecord(rng));
         const CliResult shown = cli({"show", from});
