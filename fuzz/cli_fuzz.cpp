@@ -235,9 +235,6 @@ void roundTrip(const std::string& a, const Settings& sa) {
         wanted.pop_back();
     }
     const Result set = run({"set", "C.CFG", "-"}, listing);
-    if (getenv("KQV_DEBUG") != nullptr && set.status != 0) {
-        fprintf(stderr, "%s\n%s", set.err.c_str(), listing.c_str());
-    }
     FUZZ_CHECK(set.status == cli::statusDone);
     Settings sc;
     FUZZ_CHECK(show("C.CFG", sc));
