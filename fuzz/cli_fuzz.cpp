@@ -1,16 +1,18 @@
 // The command line on hostile files and arguments. The input makes two
 // files (a configuration file or an executable holding a record of any
 // bytes, or bytes of any kind), a list of NAME=VALUE assignments and a
-// free argument list. Checked: `show --json` always parses as strict JSON
-// and holds exactly the names and values `show` prints; `check` agrees with
-// `show`, as does `show -` given the same bytes; `diff` lists exactly the
-// settings whose shown values differ; a refused `set` leaves the file
-// byte-identical, an accepted one writes a file that still loads (what
-// followed a configuration record kept), changes no setting it was not
-// given, and takes back the values `show` then prints without changing a
-// byte. Every status is one the command line defines (diff's 1 for a
-// difference included). Files are made in a directory of the process's own,
-// and no argument leads out of it.
+// free argument list. Checked: `show --json` always parses as strict JSON,
+// holds the record's bytes and exactly the names and values `show` prints,
+// typed; `check` agrees with `show` (but fails a checksum changed by hand),
+// as does `show -` given the same bytes; `show A | set C -` makes C show
+// what A shows; `diff` lists exactly the settings whose shown values
+// differ, then at most a line of bytes no setting shows; a refused `set`
+// leaves the file byte-identical, an accepted one writes a file that still
+// loads (what followed a configuration record kept), changes no setting it
+// was not given, and takes back the values `show` then prints without
+// changing a byte, saying nothing changed. Every status is one the command
+// line defines (diff's 1 for a difference included). Files are made in a
+// directory of the process's own, and no argument leads out of it.
 #include <stdio.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -44,9 +46,13 @@ Result run(const std::vector<std::string>& args, const std::string& input = {}) 
     FUZZ_CHECK(r.status == cli::statusDone || r.status == cli::statusRefused || r.status == cli::statusUsage ||
                r.status == cli::runFullScreen);
     FUZZ_CHECK(r.status != cli::statusDone || r.err.empty());
-    // A difference diff finds is its status 1 without a message.
-    const bool differs = !args.empty() && args[0] == "diff" && r.status == cli::statusRefused && r.err.empty();
-    FUZZ_CHECK(r.status == cli::statusDone || r.status == cli::runFullScreen || differs || !r.err.empty());
+    // A difference diff finds is its status 1 without a message; check
+    // reports its failures on standard output.
+    const bool quiet = r.status == cli::statusRefused && r.err.empty() && !args.empty();
+    const bool differs = quiet && args[0] == "diff";
+    const bool failed = quiet && args[0] == "check" && r.out.find(": FAILED (") != std::string::npos;
+    FUZZ_CHECK(r.status == cli::statusDone || r.status == cli::runFullScreen || differs || failed ||
+               !r.err.empty());
     return r;
 }
 
@@ -89,29 +95,88 @@ Settings lines(const std::string& out) {
     return list;
 }
 
+// Two hex digits as show prints colours and the interrupt base.
+unsigned hexValue(const std::string& text) { return static_cast<unsigned>(std::stoul(text, nullptr, 16)); }
+
+// The JSON document of show --json holds the record's bytes and every
+// setting, typed, with the values show prints.
+void checkDocument(const std::string& text, const std::string& file, const Settings& settings,
+                   std::string& checksum) {
+    fuzz::JsonValue doc;
+    FUZZ_CHECK(fuzz::StrictJson::parse(text, doc));
+    FUZZ_CHECK(doc.type == fuzz::JsonValue::Type::object && doc.names.size() == 7);
+    FUZZ_CHECK(doc.member("format")->number == 1 && doc.member("file")->text == file);
+    const Bytes bytes = test::readBytes(file);
+    const bool config = doc.member("kind")->text == "configuration";
+    FUZZ_CHECK(config == (doc.member("offset")->type == fuzz::JsonValue::Type::null));
+    const std::size_t at = config ? 0 : static_cast<std::size_t>(doc.member("offset")->number);
+    FUZZ_CHECK(at + recordSize <= bytes.size());
+    constexpr char digits[] = "0123456789ABCDEF";
+    std::string hex;
+    for (std::size_t i = at; i < at + recordSize; ++i) {
+        hex += {digits[bytes[i] >> 4], digits[bytes[i] & 0xF]};
+    }
+    FUZZ_CHECK(doc.member("record")->text == hex);
+    checksum = doc.member("checksum")->text;
+    FUZZ_CHECK(checksum == "valid" || checksum == "unset" || checksum == "mismatch");
+    const fuzz::JsonValue& values = *doc.member("settings");
+    const auto all = cli::namedSettings();
+    FUZZ_CHECK(values.names.size() == all.size());
+    std::size_t shown = 0;
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        const std::string& name = values.names[i];
+        const fuzz::JsonValue& v = values.items[i];
+        FUZZ_CHECK(name == all[i].name);
+        if (v.type == fuzz::JsonValue::Type::null) {
+            FUZZ_CHECK(all[i].kind == cli::Kind::commandKey);
+            continue;
+        }
+        FUZZ_CHECK(shown < settings.size() && settings[shown].first == name);
+        const std::string& value = settings[shown++].second;
+        switch (all[i].kind) {
+            case cli::Kind::colour:
+            case cli::Kind::irqBase:
+                FUZZ_CHECK(v.type == fuzz::JsonValue::Type::number && v.number == hexValue(value));
+                break;
+            case cli::Kind::breakKeyBytes:
+                FUZZ_CHECK(v.type == fuzz::JsonValue::Type::array && v.items.size() == 8);
+                for (std::size_t k = 0; k < 8; ++k) {
+                    FUZZ_CHECK(v.items[k].number == hexValue(value.substr(3 * k, 2)));
+                }
+                break;
+            default:
+                FUZZ_CHECK(v.type == fuzz::JsonValue::Type::string && v.text == value);
+        }
+    }
+    FUZZ_CHECK(shown == settings.size());
+}
+
 // show, show --json and check of one file; the settings, or none when the
 // file is refused.
 bool show(const std::string& file, Settings& settings, bool* isConfig = nullptr) {
     const Result plain = run({"show", file});
     const Result json = run({"show", "--json", file});
     const Result checked = run({"check", file});
-    FUZZ_CHECK(plain.status == json.status && plain.status == checked.status);
+    FUZZ_CHECK(plain.status == json.status);
     FUZZ_CHECK(plain.status == cli::statusDone || plain.status == cli::statusRefused);
+    FUZZ_CHECK(checked.err.empty());
     if (plain.status != cli::statusDone) {
-        FUZZ_CHECK(plain.out.empty() && json.out.empty() && checked.out.empty());
+        FUZZ_CHECK(plain.out.empty() && json.out.empty() && checked.status == cli::statusRefused);
+        FUZZ_CHECK(checked.out.rfind(file + ": FAILED (", 0) == 0);
         return false;
     }
     settings = lines(plain.out);
-    Settings parsed;
-    FUZZ_CHECK(fuzz::StrictJson::stringObject(json.out, parsed));
-    FUZZ_CHECK(parsed == settings);
+    std::string checksum;
+    checkDocument(json.out, file, settings, checksum);
     for (const auto& [name, value] : settings) {
         FUZZ_CHECK(cli::findSetting(name) != nullptr);
         FUZZ_CHECK(value.find('\n') == std::string::npos);
     }
-    FUZZ_CHECK(checked.out.rfind(file + ": ok, ", 0) == 0);
+    // A checksum changed by hand in an executable fails check.
+    FUZZ_CHECK((checked.status == cli::statusDone) == (checksum != "mismatch"));
+    FUZZ_CHECK(checked.out.rfind(file + (checksum != "mismatch" ? ": OK (" : ": FAILED ("), 0) == 0);
     if (isConfig != nullptr) {
-        *isConfig = checked.out == file + ": ok, configuration file\n";
+        *isConfig = checked.out == file + ": OK (configuration)\n";
     }
     return true;
 }
@@ -140,8 +205,43 @@ void diff(const std::string& a, const std::string& b, bool aLoads, bool bLoads, 
             wanted += s.name + ": " + va + " -> " + vb + "\n";
         }
     }
-    FUZZ_CHECK(r.out == wanted);
-    FUZZ_CHECK((r.status == cli::statusRefused) == !wanted.empty());
+    // The settings' lines, then at most the line of bytes no setting shows.
+    FUZZ_CHECK(r.out.compare(0, wanted.size(), wanted) == 0);
+    const std::string rest = r.out.substr(wanted.size());
+    FUZZ_CHECK(rest.empty() || (rest.rfind("record bytes no setting shows differ at offsets ", 0) == 0 &&
+                                rest.find('\n') == rest.size() - 1));
+    FUZZ_CHECK((r.status == cli::statusRefused) == !r.out.empty());
+}
+
+// A directory the Directory window could have stored: empty, or up to 60
+// characters and the backslash it appends.
+bool storableDirectory(const std::string& value) {
+    std::size_t characters = 0;
+    for (const char c : value) {
+        characters += (static_cast<unsigned char>(c) & 0xC0) != 0x80 ? 1 : 0;
+    }
+    return value.empty() || (value.back() == '\\' && characters <= 61);
+}
+
+// show A | set C -, C a default record: C then shows every setting A shows
+// (a directory the Directory window could not have stored aside).
+void roundTrip(const std::string& a, const Settings& sa) {
+    FUZZ_CHECK(run({"defaults", "C.CFG"}).status == cli::statusDone);
+    const std::string directory = valueIn(sa, "directory");
+    std::string listing = run({"show", a}).out;
+    Settings wanted = sa;
+    if (!storableDirectory(directory)) {
+        listing.replace(listing.rfind("\ndirectory=") + 1, std::string::npos, "directory=\n");
+        wanted.pop_back();
+    }
+    const Result set = run({"set", "C.CFG", "-"}, listing);
+    FUZZ_CHECK(set.status == cli::statusDone);
+    Settings sc;
+    FUZZ_CHECK(show("C.CFG", sc));
+    if (!storableDirectory(directory)) {
+        sc.pop_back();
+    }
+    FUZZ_CHECK(sc == wanted);
 }
 
 void set(const std::string& file, const std::vector<std::string>& assignments, bool loads, bool isConfig,
@@ -191,8 +291,10 @@ void set(const std::string& file, const std::vector<std::string>& assignments, b
     for (const std::string& name : given) {
         again.push_back(name + "=" + valueIn(after, name));
     }
+    again.push_back("--json");
     const Result r2 = run(again);
     FUZZ_CHECK(r2.status == cli::statusDone);
+    FUZZ_CHECK(r2.out == "{\"file\": \"" + file + "\", \"changed\": false}\n");
     FUZZ_CHECK(test::readBytes(file) == now);
 }
 
@@ -233,6 +335,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const Result piped = run({"show", "-"}, std::string(a.begin(), a.end()));
     FUZZ_CHECK((piped.status == cli::statusDone) == aLoads);
     FUZZ_CHECK(!aLoads || lines(piped.out) == sa);
+    if (aLoads) {
+        roundTrip("A.CFG", sa);
+    }
+    if (bLoads) {
+        roundTrip("B.EXE", sb);
+    }
     set("A.CFG", assignments, aLoads, aConfig, sa);
     set("B.EXE", assignments, bLoads, bConfig, sb);
 

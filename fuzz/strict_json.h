@@ -5,6 +5,7 @@
 // surrogates, malformed UTF-8, trailing commas, text after the value).
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -12,8 +13,42 @@
 
 namespace kqv::fuzz {
 
+// A parsed JSON value. An array's elements, or an object's member values,
+// are items, in order; an object's member names are names, item by item.
+struct JsonValue {
+    enum class Type { null, boolean, number, string, array, object };
+    Type type = Type::null;
+    bool boolean = false;
+    double number = 0;
+    std::string text;
+    std::vector<JsonValue> items;
+    std::vector<std::string> names;
+
+    // The member called name, or nullptr.
+    const JsonValue* member(std::string_view name) const {
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            if (names[i] == name) {
+                return &items[i];
+            }
+        }
+        return nullptr;
+    }
+};
+
 class StrictJson {
 public:
+    // Parses text, exactly one JSON value, into into; false on bad JSON.
+    static bool parse(std::string_view text, JsonValue& into) {
+        StrictJson p(text);
+        into = JsonValue{};
+        p.space();
+        if (!p.value(0, &into)) {
+            return false;
+        }
+        p.space();
+        return p.pos_ == text.size();
+    }
+
     // An object's members in order, when the text is exactly one object
     // whose values are all strings; false for anything else or bad JSON.
     static bool stringObject(std::string_view text, std::vector<std::pair<std::string, std::string>>& members) {
@@ -54,7 +89,7 @@ public:
     static bool valid(std::string_view text) {
         StrictJson p(text);
         p.space();
-        if (!p.value(0)) {
+        if (!p.value(0, nullptr)) {
             return false;
         }
         p.space();
@@ -107,22 +142,24 @@ private:
         }
         return true;
     }
-    bool value(int depth) {
+    bool value(int depth, JsonValue* out) {
         if (depth > 64) {
             return false;
         }
-        std::string ignored;
+        JsonValue ignored;
+        JsonValue& v = out != nullptr ? *out : ignored;
         switch (peek()) {
-            case '"': return string(ignored);
-            case 't': return literal("true");
-            case 'f': return literal("false");
-            case 'n': return literal("null");
+            case '"': v.type = JsonValue::Type::string; return string(v.text);
+            case 't': v.type = JsonValue::Type::boolean; v.boolean = true; return literal("true");
+            case 'f': v.type = JsonValue::Type::boolean; return literal("false");
+            case 'n': v.type = JsonValue::Type::null; return literal("null");
             case '[':
             case '{': {
                 const bool object = eat('{');
                 if (!object) {
                     eat('[');
                 }
+                v.type = object ? JsonValue::Type::object : JsonValue::Type::array;
                 const char close = object ? '}' : ']';
                 space();
                 if (eat(close)) {
@@ -130,8 +167,9 @@ private:
                 }
                 do {
                     space();
+                    std::string name;
                     if (object) {
-                        if (!string(ignored)) {
+                        if (!string(name)) {
                             return false;
                         }
                         space();
@@ -140,14 +178,29 @@ private:
                         }
                         space();
                     }
-                    if (!value(depth + 1)) {
+                    JsonValue item;
+                    if (!value(depth + 1, out != nullptr ? &item : nullptr)) {
                         return false;
+                    }
+                    if (out != nullptr) {
+                        if (object) {
+                            v.names.push_back(std::move(name));
+                        }
+                        v.items.push_back(std::move(item));
                     }
                     space();
                 } while (eat(','));
                 return eat(close);
             }
-            default: return number();
+            default: {
+                const std::size_t start = pos_;
+                if (!number()) {
+                    return false;
+                }
+                v.type = JsonValue::Type::number;
+                v.number = std::strtod(std::string(text_.substr(start, pos_ - start)).c_str(), nullptr);
+                return true;
+            }
         }
     }
     bool hex4(std::uint32_t& v) {

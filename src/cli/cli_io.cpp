@@ -8,6 +8,8 @@
 #include <cstring>
 
 #include "cli/command_line.h"
+#include "cli/json.h"
+#include "cli/record_compare.h"
 #include "cli/quoted_name.h"
 #include "cli/write_target.h"
 #include "core/files/file_access.h"
@@ -130,6 +132,10 @@ int Context::usage(const std::string& what) const {
 }
 
 int Context::refuse(std::string_view file, const std::string& what) const {
+    if (refusal != nullptr) {
+        *refusal = what;
+        return statusRefused;
+    }
     std::fprintf(err, "kqvcfg: %s: %s\n", quotedName(file).c_str(), what.c_str());
     return statusRefused;
 }
@@ -204,6 +210,106 @@ int writeRecord(const Context& c, const char* name, ConfigRecord& record, bool a
     }
     const bool written = asConfig ? writeConfigFile(name, record, keepTail) : patchExecutableFile(name, record);
     return written ? statusDone : c.refuseFile(name, true);
+}
+
+namespace {
+
+// The directory a file of that name is created in.
+std::string directoryOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? "." : path.substr(0, slash + 1);
+}
+
+// The checks of a write that are not the write itself; false after a
+// message.
+bool checkWritable(const Context& c, const char* name, bool asConfig) {
+    clearMessage();
+    if (!asConfig) {
+        return mayPatchExecutableFile(name) || (c.refuseFile(name, true), false);
+    }
+    std::string why;
+    if (!mayWriteConfigFile(name, why)) {
+        c.refuse(name, why);
+        return false;
+    }
+    if (::access(directoryOf(name).c_str(), W_OK) != 0) {
+        c.refuse(name, "Unable to create file. (" + std::string(std::strerror(errno)) + ")");
+        return false;
+    }
+    return true;
+}
+
+off_t sizeOf(const char* name) {
+    struct stat st {};
+    return ::stat(name, &st) == 0 ? st.st_size : -1;
+}
+
+// What a dry run would change, as diff prints it; every setting for a file
+// that holds no record yet.
+std::string wouldChange(const ConfigRecord* old, const ConfigRecord& record) {
+    if (old == nullptr) {
+        std::string text;
+        for (const auto& [n, v] : settingsOf(record)) {
+            text += n + ": (none) -> " + v + "\n";
+        }
+        return text;
+    }
+    std::string text = differences(*old, record);
+    if (text.empty() && old->word(rec::checksum) != record.word(rec::checksum)) {
+        text += std::string("record checksum: ") + checksumName(checksumOf(*old, false)) + " -> valid\n";
+    }
+    return text;
+}
+
+}  // namespace
+
+bool mayUpdate(const char* name, bool isConfig) {
+    std::string ignored;
+    const Context quiet{nullptr, nullptr, nullptr, &ignored};
+    return !isStandardStream(name) && ::access(name, W_OK) == 0 && checkWritable(quiet, name, isConfig);
+}
+
+int updateRecord(const Context& c, const char* name, ConfigRecord record, bool asConfig, bool keepTail,
+                 const UpdateMode& mode) {
+    if (isStandardStream(name)) {
+        return mode.dryRun ? statusDone : writeRecord(c, name, record, asConfig, keepTail);
+    }
+    storeChecksum(record);
+    const UpdateLock lock(name);
+    if (!lock.held()) {
+        return c.refuseFile(name, true);
+    }
+    // What the file holds now, when it holds a record.
+    ConfigRecord old;
+    bool oldConfig = false;
+    clearMessage();
+    const bool holdsRecord = sizeOf(name) >= 0 && readAnyRecord(name, old, oldConfig);
+    if (!asConfig && holdsRecord && oldConfig) {
+        return c.refuse(name, "is a configuration file, not an executable");
+    }
+    const bool same = holdsRecord && oldConfig == asConfig && old == record &&
+                      (!asConfig || keepTail || sizeOf(name) == static_cast<off_t>(recordSize));
+    if (!same && mode.dryRun && !checkWritable(c, name, asConfig)) {
+        return statusRefused;
+    }
+    if (!same && !mode.dryRun) {
+        clearMessage();
+        std::string why;
+        if (asConfig && !mayWriteConfigFile(name, why)) {
+            return c.refuse(name, why);
+        }
+        const bool written = asConfig ? writeConfigFile(name, record, keepTail)
+                                      : patchExecutableFile(name, record, mode.keepTimes);
+        if (!written) {
+            return c.refuseFile(name, true);
+        }
+    }
+    if (mode.json) {
+        std::fprintf(c.out, "{\"file\": %s, \"changed\": %s}\n", jsonString(name).c_str(), same ? "false" : "true");
+    } else if (mode.dryRun && !same) {
+        std::fputs(wouldChange(holdsRecord && oldConfig == asConfig ? &old : nullptr, record).c_str(), c.out);
+    }
+    return statusDone;
 }
 
 bool readInputLines(const Context& c, std::vector<std::string>& lines) {

@@ -13,6 +13,9 @@ struct Context {
     std::FILE* in;
     std::FILE* out;
     std::FILE* err;
+    // When set, a refusal's text (without the program's and the file's
+    // names) is kept here instead of going to err.
+    std::string* refusal = nullptr;
 
     int usage(const std::string& what) const;
     int refuse(std::string_view file, const std::string& what) const;
@@ -38,6 +41,27 @@ bool loadRecord(const Context& c, const char* name, ConfigRecord& record, bool& 
 // file is replaced by a configuration file; keepTail keeps what a replaced
 // configuration file holds after its record. The status of the command.
 int writeRecord(const Context& c, const char* name, ConfigRecord& record, bool asConfig, bool keepTail = false);
+
+// How an update writes: dryRun runs every check and prints what would
+// change, as diff prints it, without writing; json prints
+// {"file": ..., "changed": ...} instead; keepTimes keeps an executable's
+// date and time.
+struct UpdateMode {
+    bool dryRun = false;
+    bool json = false;
+    bool keepTimes = true;
+};
+
+// writeRecord for the commands that update or create a file: nothing is
+// written when the file already holds exactly these bytes, and mode says
+// how to write and report. An executable given where a configuration file
+// was expected, or the reverse, is refused with what it is.
+int updateRecord(const Context& c, const char* name, ConfigRecord record, bool asConfig, bool keepTail,
+                 const UpdateMode& mode);
+
+// Whether the file could be written as it is (a configuration file
+// replaced, an executable patched), without writing it.
+bool mayUpdate(const char* name, bool isConfig);
 
 // The lines of standard input; false when it cannot be read.
 bool readInputLines(const Context& c, std::vector<std::string>& lines);

@@ -19,8 +19,8 @@ std::string hex(unsigned value, int digits) {
     return s;
 }
 
-// A value no table holds: "?" and its number.
-std::string unknownValue(unsigned value, int digits) { return std::string("?").append(hex(value, digits)); }
+// A value no table holds: the field's raw value, as "0x" and hex digits.
+std::string unknownValue(unsigned value, int digits) { return std::string("0x").append(hex(value, digits)); }
 
 std::string_view trimmed(std::string_view s) {
     while (!s.empty() && s.back() == ' ') {
@@ -206,9 +206,13 @@ bool isReservedName(std::string_view name) {
     return false;
 }
 
-// The form show gives a value no table holds: "?" and its hex digits.
+// The form show gives a value no table holds, "0x" and hex digits, or the
+// older "?" and hex digits.
 bool unknownValueText(std::string_view text, unsigned maxValue, unsigned& value) {
-    return text.size() > 1 && text[0] == '?' && parseHex(text.substr(1), maxValue, value);
+    if (text.size() > 1 && text[0] == '?') {
+        return parseHex(text.substr(1), maxValue, value);
+    }
+    return isRawValue(text) && parseHex(text, maxValue, value);
 }
 
 // Stores a value no table holds, when the setting's field can hold it.
@@ -232,6 +236,8 @@ std::string withKeyNumber(std::string_view text) {
 }
 
 }  // namespace
+
+bool isRawValue(std::string_view text) { return text.size() > 2 && text[0] == '0' && lower(text[1]) == 'x'; }
 
 std::vector<std::string> valueNames(const NamedSetting& s) {
     std::vector<std::string> names;
@@ -299,8 +305,10 @@ std::string showValue(const ConfigRecord& r, const NamedSetting& s) {
             const OptionEntry& e = findOption(s.setting->table, value);
             return e.value == optionEnd ? unknownValue(value, valueDigits(*s.setting)) : std::string(trimmed(e.label));
         }
-        case Kind::irqBase:
-            return hex(r.byte(rec::picIrqBase), 2);
+        case Kind::irqBase: {
+            const std::uint8_t base = r.byte(rec::picIrqBase);
+            return base >= lowestIrqBase && base <= highestIrqBase ? hex(base, 2) : unknownValue(base, 2);
+        }
         case Kind::colour:
             return hex(r.byte(rec::colours + s.index), 2);
         case Kind::breakKey:
@@ -329,9 +337,7 @@ bool storeValue(ConfigRecord& r, const NamedSetting& s, std::string_view text, s
         case Kind::option:
         case Kind::keySet: {
             const OptionTable table = s.setting->table;
-            if (unknownValueText(text, 0xFFFF, value) &&
-                findOption(table, static_cast<std::uint16_t>(value)).value == optionEnd &&
-                storedAs(r, *s.setting, static_cast<std::uint16_t>(value))) {
+            if (unknownValueText(text, 0xFFFF, value) && storedAs(r, *s.setting, static_cast<std::uint16_t>(value))) {
                 return true;
             }
             for (std::size_t i = 0; table[i].value != optionEnd; ++i) {
@@ -344,7 +350,9 @@ bool storeValue(ConfigRecord& r, const NamedSetting& s, std::string_view text, s
             return false;
         }
         case Kind::irqBase:
-            if (!parseHex(text, highestIrqBase, value) || value < lowestIrqBase) {
+            // The raw form takes any byte, as show prints one outside the range.
+            if (!parseHex(text, isRawValue(text) ? 0xFF : highestIrqBase, value) ||
+                (value < lowestIrqBase && !isRawValue(text))) {
                 accepted = "78 to E8 (hex)";
                 return false;
             }
@@ -400,10 +408,11 @@ bool storeValue(ConfigRecord& r, const NamedSetting& s, std::string_view text, s
             return true;
         }
         case Kind::commandKey: {
-            // A key no name stands for, as show prints it.
-            if (unknownValueText(text, 0xFFFF, value) && value != 0) {
+            // A key no name stands for, as show prints it; 0 leaves a slot
+            // other than the first without a key.
+            if (unknownValueText(text, 0xFFFF, value) && (value != 0 || s.index != 0)) {
                 const auto raw = static_cast<std::uint16_t>(value);
-                if (isReserved(raw) || commandKeyName(raw) == nullptr) {
+                if (raw == 0 || isReserved(raw) || commandKeyName(raw) == nullptr) {
                     r.setWord(rec::customKeys + 2 * s.index, raw);
                     return true;
                 }

@@ -2,7 +2,11 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdint>
+#include <cstring>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -14,6 +18,8 @@
 #include "cli/cli_values.h"
 #include "cli/json.h"
 #include "cli/quoted_name.h"
+#include "cli/record_compare.h"
+#include "cli/record_json.h"
 #include "core/files/file_access.h"
 #include "core/files/record_files.h"
 #include "core/keys/command_key_names.h"
@@ -28,58 +34,91 @@ bool load(const Context& c, const char* name, ConfigRecord& record, bool& isConf
     return loadRecord(c, name, record, isConfig);
 }
 
-// Every shown setting of a record, in page order.
-std::vector<std::pair<std::string, std::string>> settingsOf(const ConfigRecord& r) {
-    std::vector<std::pair<std::string, std::string>> list;
-    const bool keys = hasCustomKeys(r);
-    for (const NamedSetting& s : namedSettings()) {
-        if (s.kind != Kind::commandKey || keys) {
-            list.emplace_back(s.name, showValue(r, s));
-        }
-    }
-    return list;
+// The offset of the record in the executable last read.
+std::optional<std::uint32_t> offsetOf(bool isConfig) {
+    return isConfig ? std::nullopt : std::optional<std::uint32_t>(recordOffset);
 }
 
 int show(const Context& c, const Invocation& a) {
-    const bool json = a.has("--json");
     const char* name = a.operands[0];
     ConfigRecord r;
     bool isConfig = false;
     if (!load(c, name, r, isConfig)) {
         return statusRefused;
     }
-    const auto list = settingsOf(r);
-    if (!json) {
-        for (const auto& [n, v] : list) {
-            std::fprintf(c.out, "%s=%s\n", n.c_str(), v.c_str());
-        }
+    if (a.has("--json")) {
+        std::fputs(recordDocument(name, r, isConfig, offsetOf(isConfig)).c_str(), c.out);
         return statusDone;
     }
-    std::string text = "{\n";
-    for (std::size_t i = 0; i < list.size(); ++i) {
-        text += "  " + jsonString(list[i].first) + ": " + jsonString(list[i].second);
-        text += i + 1 < list.size() ? ",\n" : "\n";
+    for (const auto& [n, v] : settingsOf(r)) {
+        std::fprintf(c.out, "%s=%s\n", n.c_str(), v.c_str());
     }
-    text += "}\n";
-    std::fputs(text.c_str(), c.out);
     return statusDone;
 }
 
+// A record read from an executable whose checksum word was changed by hand
+// is no record to copy or pass.
+bool checksumHolds(const Context& c, const char* name, const ConfigRecord& r, bool isConfig) {
+    if (checksumOf(r, isConfig) == Checksum::mismatch) {
+        c.refuse(name, "the record's checksum does not match its contents");
+        return false;
+    }
+    return true;
+}
+
+bool loadSound(const Context& c, const char* name, ConfigRecord& r, bool& isConfig) {
+    return load(c, name, r, isConfig) && checksumHolds(c, name, r, isConfig);
+}
+
+// One line per file, in order, as "F: OK (...)" or "F: FAILED (reason)";
+// or one JSON object per file.
 int check(const Context& c, const Invocation& a) {
+    const bool json = a.has("--json");
+    const bool quiet = a.has("--quiet");
     int status = statusDone;
     for (const char* name : a.operands) {
+        std::string reason;
+        const Context quietly{c.in, c.out, c.err, &reason};
         ConfigRecord r;
         bool isConfig = false;
-        if (!load(c, name, r, isConfig)) {
-            status = statusRefused;
-        } else if (isConfig) {
-            std::fprintf(c.out, "%s: ok, configuration file\n", quotedName(name).c_str());
-        } else {
-            std::fprintf(c.out, "%s: ok, executable, record at offset %u\n", quotedName(name).c_str(),
+        const bool loaded = load(quietly, name, r, isConfig);
+        const bool ok = loaded && checksumHolds(quietly, name, r, isConfig);
+        status = ok ? status : statusRefused;
+        if (json) {
+            const bool writable = loaded && mayUpdate(name, isConfig);
+            std::fprintf(c.out,
+                         "{\"file\": %s, \"ok\": %s, \"kind\": %s, \"offset\": %s, \"checksum\": %s, "
+                         "\"writable\": %s, \"error\": %s}\n",
+                         jsonString(name).c_str(), ok ? "true" : "false",
+                         !loaded ? "null" : isConfig ? "\"configuration\"" : "\"executable\"",
+                         loaded && !isConfig ? std::to_string(recordOffset).c_str() : "null",
+                         loaded ? ("\"" + std::string(checksumName(checksumOf(r, isConfig))) + "\"").c_str() : "null",
+                         writable ? "true" : "false", ok ? "null" : jsonString(reason).c_str());
+        } else if (!ok) {
+            std::fprintf(c.out, "%s: FAILED (%s)\n", quotedName(name).c_str(), reason.c_str());
+        } else if (!quiet && isConfig) {
+            std::fprintf(c.out, "%s: OK (configuration)\n", quotedName(name).c_str());
+        } else if (!quiet) {
+            std::fprintf(c.out, "%s: OK (executable, record at offset %u)\n", quotedName(name).c_str(),
                          static_cast<unsigned>(recordOffset));
         }
     }
     return status;
+}
+
+UpdateMode updateMode(const Invocation& a) {
+    return {a.has("--dry-run") || a.has("-n"), a.has("--json"), !a.has("--touch")};
+}
+
+// Blanks and tabs around a name or a value are no part of it.
+std::string_view blanksTrimmed(std::string_view text) {
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) {
+        text.remove_prefix(1);
+    }
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) {
+        text.remove_suffix(1);
+    }
+    return text;
 }
 
 struct Assignment {
@@ -145,11 +184,19 @@ bool describesRecordWithoutKeys(const std::vector<Assignment>& assignments) {
 }
 
 // The command keys a call assigned must each be a key a command may take,
-// and no other slot of the final set may hold it.
+// and no other slot of the final set may hold it. A call that gives every
+// key, as show lists a record's keys, reproduces that record's table as it
+// stands.
 bool keysAcceptable(const Context& c, const std::string& file, const ConfigRecord& r,
                     const std::vector<Assignment>& assignments) {
+    const auto keysGiven = std::count_if(assignments.begin(), assignments.end(),
+                                         [](const Assignment& a) { return a.setting->kind == Kind::commandKey; });
+    if (keysGiven == static_cast<std::ptrdiff_t>(commandCount)) {
+        return true;
+    }
     for (const Assignment& a : assignments) {
-        if (a.setting->kind != Kind::commandKey) {
+        // A raw value is taken as the stored word it is, as show printed it.
+        if (a.setting->kind != Kind::commandKey || isRawValue(a.value)) {
             continue;
         }
         const std::size_t slot = a.setting->index;
@@ -185,11 +232,17 @@ int set(const Context& c, const Invocation& call) {
         if (eq == std::string::npos) {
             return c.usage("not NAME=VALUE: '" + escapedText(text) + "'");
         }
-        const NamedSetting* s = findSetting(std::string_view(text).substr(0, eq));
+        const std::string_view name = blanksTrimmed(std::string_view(text).substr(0, eq));
+        const NamedSetting* s = findSetting(name);
         if (s == nullptr) {
-            return c.usage("no setting called '" + escapedText(text.substr(0, eq)) + "'");
+            return c.usage("no setting called '" + escapedText(name) + "'");
         }
-        assignments.push_back({s, text.substr(eq + 1)});
+        for (const Assignment& earlier : assignments) {
+            if (earlier.setting == s) {
+                return c.usage(s->name + " is given more than once");
+            }
+        }
+        assignments.push_back({s, std::string(blanksTrimmed(std::string_view(text).substr(eq + 1)))});
         anyKey = anyKey || s->kind == Kind::commandKey;
         keySetGiven = keySetGiven || s->kind == Kind::keySet;
     }
@@ -221,7 +274,8 @@ int set(const Context& c, const Invocation& call) {
     if (!apply(false)) {
         return statusRefused;
     }
-    if (describesRecordWithoutKeys(assignments)) {
+    const bool wholeRecord = describesRecordWithoutKeys(assignments);
+    if (wholeRecord) {
         for (std::size_t slot = 0; slot < commandCount; ++slot) {
             r.setWord(rec::customKeys + 2 * slot, 0);
         }
@@ -241,27 +295,30 @@ int set(const Context& c, const Invocation& call) {
             storeSetting(r, setting::keySet, keySetValue::custom);
         }
     }
-    if (settingValue(r, setting::keySet) == keySetValue::custom && !hasCustomKeys(r)) {
+    // A whole listing reproduces a record as show described it, even one
+    // that names the custom set without holding custom keys.
+    if (!wholeRecord && settingValue(r, setting::keySet) == keySetValue::custom && !hasCustomKeys(r)) {
         return c.refuse(file, "key-definitions: Custom needs custom keys; assign a key.* setting as well");
     }
-    return writeRecord(c, file.c_str(), r, isConfig, true);
+    return updateRecord(c, file.c_str(), r, isConfig, true, updateMode(call));
 }
 
 int defaults(const Context& c, const Invocation& a) {
-    ConfigRecord r = defaultRecord;
-    return writeRecord(c, a.operands[0], r, true);
+    return updateRecord(c, a.operands[0], defaultRecord, true, false, updateMode(a));
 }
 
 int extract(const Context& c, const Invocation& a) {
     const char* from = a.operands[0];
     ConfigRecord r;
     bool isConfig = false;
-    if (!load(c, from, r, isConfig)) {
+    if (!loadSound(c, from, r, isConfig)) {
         return statusRefused;
     }
-    return writeRecord(c, a.operands[1], r, true);
+    return updateRecord(c, a.operands[1], r, true, false, updateMode(a));
 }
 
+// The record of a configuration file or of another executable into an
+// executable.
 int apply(const Context& c, const Invocation& a) {
     const char* from = a.operands[0];
     if (isStandardStream(a.operands[1])) {
@@ -269,46 +326,25 @@ int apply(const Context& c, const Invocation& a) {
     }
     ConfigRecord r;
     bool isConfig = false;
-    if (!load(c, from, r, isConfig)) {
+    if (!loadSound(c, from, r, isConfig)) {
         return statusRefused;
     }
-    if (!isConfig) {
-        return c.refuse(from, "not a configuration file");
-    }
-    return writeRecord(c, a.operands[1], r, false);
+    return updateRecord(c, a.operands[1], r, false, false, updateMode(a));
 }
 
-// Exits as diff and cmp do: 0 when the settings are the same, 1 when they
-// differ, 2 on trouble.
+// Exits as diff and cmp do: 0 when the records are the same, 1 when they
+// differ (in a setting or in bytes no setting shows), 2 on trouble.
 int diff(const Context& c, const Invocation& a) {
-    std::vector<std::pair<std::string, std::string>> lists[2];
+    ConfigRecord records[2];
     for (int i = 0; i < 2; ++i) {
-        const char* name = a.operands[static_cast<std::size_t>(i)];
-        ConfigRecord r;
         bool isConfig = false;
-        if (!load(c, name, r, isConfig)) {
+        if (!load(c, a.operands[static_cast<std::size_t>(i)], records[i], isConfig)) {
             return statusUsage;
         }
-        lists[i] = settingsOf(r);
     }
-    auto valueIn = [](const auto& list, const std::string& name) -> std::string {
-        for (const auto& [n, v] : list) {
-            if (n == name) {
-                return v;
-            }
-        }
-        return "(none)";
-    };
-    int status = statusDone;
-    for (const NamedSetting& s : namedSettings()) {
-        const std::string va = valueIn(lists[0], s.name);
-        const std::string vb = valueIn(lists[1], s.name);
-        if (va != vb) {
-            std::fprintf(c.out, "%s: %s -> %s\n", s.name.c_str(), va.c_str(), vb.c_str());
-            status = statusRefused;
-        }
-    }
-    return status;
+    const std::string text = differences(records[0], records[1]);
+    std::fputs(text.c_str(), c.out);
+    return text.empty() ? statusDone : statusRefused;
 }
 
 // A word that is no file: no such file exists and it has neither a dot nor
@@ -338,28 +374,40 @@ struct Command {
 
 constexpr std::size_t any = SIZE_MAX;
 constexpr Option showOptions[] = {{"--json", nullptr}};
-constexpr Option namesOptions[] = {{"--commands", nullptr}};
+constexpr Option checkOptions[] = {{"--json", nullptr}, {"--quiet", nullptr}};
+constexpr Option writeOptions[] = {{"--dry-run", nullptr}, {"-n", nullptr}};
+constexpr Option updateOptions[] = {{"--dry-run", nullptr}, {"-n", nullptr}, {"--json", nullptr}, {"--touch", nullptr}};
+constexpr Option namesOptions[] = {{"--commands", nullptr}, {"--json", nullptr}};
 constexpr Option screenOptions[] = {{"--exe", "PATH"}};
 
 constexpr Command commands[] = {
-    {"show", "show [--json] FILE", "print every setting of FILE as NAME=VALUE", showOptions, 1, 1,
+    {"show", "show [--json] FILE", "print every setting of FILE as NAME=VALUE;\n"
+                                   "--json: the record as one typed JSON document", showOptions, 1, 1,
      "show takes one file", show},
-    {"check", "check FILE...", "check each file; status 1 if any fails", {}, 1, any,
+    {"check", "check [--quiet] [--json] FILE...", "a line per FILE: F: OK (...) or F: FAILED (why);\n"
+                                                  "--quiet: the failures only; --json: an object\n"
+                                                  "per file; status 1 if any fails", checkOptions, 1, any,
      "check takes one or more files", check},
-    {"set", "set FILE NAME=VALUE...", "change settings in FILE in place (all or nothing);\n"
-                                      "a - reads NAME=VALUE lines from standard input", {}, 2, any,
+    {"set", "set [-n] [--json] [--touch] FILE NAME=VALUE...", "change settings in FILE in place (all or\n"
+                                      "nothing); a - reads NAME=VALUE lines from\n"
+                                      "standard input", updateOptions, 2, any,
      "set takes a file and one or more NAME=VALUE", set},
-    {"defaults", "defaults OUT", "write the default record as a configuration file", {}, 1, 1,
+    {"defaults", "defaults [-n] OUT", "write the default record as a configuration file", writeOptions, 1, 1,
      "defaults takes one output file", defaults},
-    {"extract", "extract EXE OUT", "write the record held in EXE as a configuration file", {}, 2, 2,
+    {"extract", "extract [-n] EXE OUT", "write the record held in EXE as a configuration file", writeOptions, 2, 2,
      "extract takes an executable and an output file", extract},
-    {"apply", "apply CFG EXE", "write the record of CFG into EXE", {}, 2, 2,
-     "apply takes a configuration file and an executable", apply},
-    {"diff", "diff A B", "print the settings that differ, as NAME: A -> B;\n"
-                         "status 0 when none do, 1 when some do, 2 on trouble", {}, 2, 2,
+    {"apply", "apply [-n] [--json] [--touch] SRC EXE", "write the record of SRC (a configuration file\n"
+                                                       "or an executable) into EXE", updateOptions, 2, 2,
+     "apply takes a configuration file or executable and an executable", apply},
+    {"diff", "diff A B", "print the settings that differ, as\n"
+                         "NAME: A -> B, then the offsets of differing\n"
+                         "bytes no setting shows; status 0 when none\n"
+                         "do, 1 when some do, 2 on trouble", {}, 2, 2,
      "diff takes two files", diff},
-    {"names", "names [SETTING]", "list the setting names, or the values SETTING names;\n"
-                                 "--commands: the commands and their options", namesOptions, 0, 1,
+    {"names", "names [--json] [SETTING]", "list the setting names, or the values\n"
+                                          "SETTING names; --json: every setting, its kind\n"
+                                          "and values; --commands: the commands and\n"
+                                          "their options", namesOptions, 0, 1,
      "names takes at most one setting", names},
 };
 
@@ -388,17 +436,29 @@ void printHelp(std::FILE* out) {
         for (std::size_t nl = 0; (nl = summary.find('\n', nl)) != std::string::npos; ++nl) {
             summary.insert(nl + 1, std::string(27, ' '));
         }
-        std::fprintf(out, "  %-24s %s\n", command.synopsis, summary.c_str());
+        // A synopsis too long for its column has a line of its own.
+        if (std::strlen(command.synopsis) > 24) {
+            std::fprintf(out, "  %s\n%27s%s\n", command.synopsis, "", summary.c_str());
+        } else {
+            std::fprintf(out, "  %-24s %s\n", command.synopsis, summary.c_str());
+        }
     }
     std::fputs("  --help, --version\n"
                "\n"
                "FILE, A and B are configuration files or executables that hold the record.\n"
                "A - reads the file from standard input, and OUT - writes the 158 bytes to\n"
                "standard output. -- ends the options. An executable is written only after\n"
-               "its CRC check, in place, keeping its date and time. Names and values are\n"
-               "those `show` prints; labels match without regard to case.\n"
+               "its CRC check, in place, keeping its date and time (tools that compare\n"
+               "times miss the change; --touch gives it the time of the change). Nothing\n"
+               "is written when the file already holds the same bytes; -n, --dry-run\n"
+               "checks and prints what would change, as diff does, and writes nothing;\n"
+               "--json prints {\"file\": F, \"changed\": true|false}. Names and values are\n"
+               "those `show` prints; labels match without regard to case, blanks around\n"
+               "a value are ignored, and a name may be given once per call.\n"
                "\n"
-               "Exit status: 0 done, 1 a file or value refused (nothing written), 2 usage error.\n"
+               "Exit status: 0 done, 1 a file or value refused (nothing written) or an\n"
+               "output that could not be written, 2 usage error; diff: 0 same, 1 differ,\n"
+               "2 trouble.\n"
                "\n"
                "Example:\n"
                "  kqvcfg show KQV.CFG\n"
@@ -417,6 +477,13 @@ int names(const Context& c, const Invocation& a) {
             }
             std::fputc('\n', c.out);
         }
+        return statusDone;
+    }
+    if (a.has("--json")) {
+        if (!a.operands.empty()) {
+            return c.usage("names --json lists every setting; it takes no setting");
+        }
+        std::fputs(settingCatalogue().c_str(), c.out);
         return statusDone;
     }
     if (a.operands.empty()) {
@@ -456,12 +523,22 @@ int parse(const Context& c, std::span<const char* const> args, std::span<const O
     return runFullScreen;
 }
 
-}  // namespace
+// A command's status once its output is out: a failed write on standard
+// output or standard error (a full disk, a closed pipe) is a failure.
+int finished(const Context& c, int status) {
+    if (std::fflush(c.out) != 0 || std::ferror(c.out) != 0) {
+        const int cause = errno;
+        std::fprintf(c.err, "kqvcfg: write error on standard output (%s)\n", std::strerror(cause));
+        std::fflush(c.err);
+        return status == statusDone ? statusRefused : status;
+    }
+    if (std::fflush(c.err) != 0 || std::ferror(c.err) != 0) {
+        return status == statusDone ? statusRefused : status;
+    }
+    return status;
+}
 
-int runCommandLine(int argc, const char* const* argv, std::FILE* in, std::FILE* out, std::FILE* err,
-                   ScreenOptions& screen) {
-    screen = ScreenOptions{};
-    const Context c{in, out, err};
+int run(const Context& c, int argc, const char* const* argv, ScreenOptions& screen) {
     const std::span<const char* const> args(argv + 1, argv + argc);
     Invocation invocation;
     const Command* command = args.empty() ? nullptr : findCommand(args[0]);
@@ -490,6 +567,16 @@ int runCommandLine(int argc, const char* const* argv, std::FILE* in, std::FILE* 
     }
     startFileMessages();
     return command->handler(c, invocation);
+}
+
+}  // namespace
+
+int runCommandLine(int argc, const char* const* argv, std::FILE* in, std::FILE* out, std::FILE* err,
+                   ScreenOptions& screen) {
+    screen = ScreenOptions{};
+    const Context c{in, out, err};
+    const int status = run(c, argc, argv, screen);
+    return status == runFullScreen ? status : finished(c, status);
 }
 
 int runCommandLine(int argc, const char* const* argv, std::FILE* out, std::FILE* err, ScreenOptions& screen) {

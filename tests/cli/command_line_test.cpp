@@ -277,12 +277,19 @@ TEST_F(CliTest, CheckReportsEachFile) {
 
     const CliResult r = cli({"check", good, file("KQV.EXE"), file("bad.cfg"), file("text.txt"), file("none")});
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.out, good + ": ok, configuration file\n" + file("KQV.EXE") +
-                         ": ok, executable, record at offset 3000\n");
-    EXPECT_EQ(r.err, "kqvcfg: " + file("bad.cfg") + ": Invalid KQV CFG file.\n" + "kqvcfg: " + file("text.txt") +
-                         ": no configuration record found\n" + "kqvcfg: " + file("none") +
-                         ": Unable to open file. (No such file or directory)\n");
+    // One line per file, in the order given; standard error is for usage errors.
+    const std::string failures = file("bad.cfg") + ": FAILED (Invalid KQV CFG file.)\n" + file("text.txt") +
+                                 ": FAILED (no configuration record found)\n" + file("none") +
+                                 ": FAILED (Unable to open file. (No such file or directory))\n";
+    EXPECT_EQ(r.out, good + ": OK (configuration)\n" + file("KQV.EXE") +
+                         ": OK (executable, record at offset 3000)\n" + failures);
+    EXPECT_EQ(r.err, "");
+    const CliResult quiet = cli({"check", "--quiet", good, file("KQV.EXE"), file("bad.cfg"), file("text.txt"),
+                                 file("none")});
+    EXPECT_EQ(quiet.status, 1);
+    EXPECT_EQ(quiet.out, failures);
     EXPECT_EQ(cli({"check", good}).status, 0);
+    EXPECT_EQ(cli({"check", "--quiet", good}).out, "");
 }
 
 class CliExeTest : public CliTest {
@@ -418,7 +425,7 @@ TEST_F(CliExeTest, ReadingAnExecutableNeedsNoWritePermission) {
     EXPECT_EQ(readBytes(exe), original);
 }
 
-TEST_F(CliTest, JsonCarriesEveryValueAsAString) {
+TEST_F(CliTest, JsonCarriesTextAsUtf8Strings) {
     ConfigRecord r = defaultRecord;
     // Quotes, a backslash and control bytes, which the PC shows as glyphs.
     const char dirBytes[] = "A\"B\x01\x0A\\";
@@ -426,9 +433,8 @@ TEST_F(CliTest, JsonCarriesEveryValueAsAString) {
     const std::string cfg = writeRecord("a.cfg", r);
     const CliResult j = cli({"show", "--json", cfg});
     ASSERT_EQ(j.status, 0);
-    EXPECT_EQ(j.out.substr(0, 2), "{\n");
-    EXPECT_NE(j.out.find("  \"default-radix\": \"16\",\n"), std::string::npos);
-    EXPECT_NE(j.out.find("  \"directory\": \"A\\\"B\u263A\u25D9\\\\\"\n}\n"), std::string::npos) << j.out;
+    EXPECT_NE(j.out.find("\"default-radix\": \"16\", "), std::string::npos);
+    EXPECT_NE(j.out.find("\"directory\": \"A\\\"B\u263A\u25D9\\\\\"}}\n"), std::string::npos) << j.out;
 
     // The text form gives the same glyphs, and set takes them back.
     const std::string shown = valueOf(showLines(cfg), "directory");
@@ -518,16 +524,27 @@ TEST_F(CliTest, ShowPipedIntoSetMakesTheFilesTheSame) {
             std::fill_n(a.bytes.begin() + rec::breakKeyCode, 7, 0);
             if (cli::hasCustomKeys(a)) {
                 a.setWord(rec::customKeys + 2 * 25, 0xFFFF);
+                // Two commands on one key, and a slot without one.
+                a.setWord(rec::customKeys + 2 * 24, a.word(rec::customKeys + 2 * 23));
+                a.setWord(rec::customKeys + 2 * 22, 0);
             }
+        }
+        if (n % 4 == 3) {
+            // The custom set named, without custom keys.
+            storeSetting(a, setting::keySet, keySetValue::custom);
+            a.setWord(rec::customKeys, 0);
         }
         const std::string from = writeRecord("a.cfg", a);
         const std::string to = writeRecord("b.cfg", randomRecord(rng));
         const CliResult shown = cli({"show", from});
         const CliResult set = cli({"set", to, "-"}, shown.out);
         ASSERT_EQ(set.status, 0) << set.err << shown.out;
+        // No setting differs; bytes no setting shows (after the directory's
+        // terminator, say) are not carried by show.
         const CliResult d = cli({"diff", from, to});
-        EXPECT_EQ(d.status, 0);
-        EXPECT_EQ(d.out, "");
+        EXPECT_TRUE(d.out.empty() || d.out.starts_with("record bytes no setting shows differ at offsets "))
+            << d.out;
+        EXPECT_EQ(d.status, d.out.empty() ? 0 : 1);
         EXPECT_EQ(cli::hasCustomKeys(readRecord(to)), cli::hasCustomKeys(a));
     }
 }

@@ -57,7 +57,7 @@ TEST_F(ConventionsTest, ArgumentVectors) {
         {{"defaults", "-n"}, "", 2, "", ab},
         {{"defaults", "--help"}, "", 0, help, ab},
         {{"show", "--jsno", "A.CFG"}, "", 2, "", ab},
-        {{"show", "A.CFG", "--json"}, "", 0, "{\n  \"keyboard-keeper\": \"None\",\n...", ab},
+        {{"show", "A.CFG", "--json"}, "", 0, "{\"format\": 1, \"file\": \"A.CFG\", ...", ab},
         {{"show", "--", "--json"}, "", 1, "", ab},
         {{"check", "--version"}, "", 0, "kqvcfg 1.00\n", ab},
         {{"--", "show"}, "", -1, "", ab},
@@ -70,14 +70,14 @@ TEST_F(ConventionsTest, ArgumentVectors) {
         {{"defaults", "-"}, "", 0, defaultBytes(), ab},
         {{"extract", "A.CFG", "-"}, "", 0, defaultBytes(), ab},
         {{"show", "-"}, defaultBytes(), 0, "keyboard-keeper=None\n...", ab},
-        {{"check", "-"}, defaultBytes(), 0, "-: ok, configuration file\n", ab},
-        {{"check", "-"}, "not a record", 1, "", ab},
+        {{"check", "-"}, defaultBytes(), 0, "-: OK (configuration)\n", ab},
+        {{"check", "-"}, "not a record", 1, "-: FAILED (no configuration record found)\n", ab},
         {{"set", "B.CFG", "-", "online-help=Exclude"}, "# radix\n\ndefault-radix=2\n", 0, "", ab},
         {{"set", "B.CFG", "-"}, "default-radix=2\nradix\n", 2, "", ab},
         {{"set", "-", "default-radix=2"}, "", 2, "", ab},
         {{"apply", "A.CFG", "-"}, "", 2, "", ab},
         {{"names", "default-radix"}, "", 0, "2\n8\n10\n16\n", ab},
-        {{"names", "--commands"}, "", 0, "show --json\ncheck\nset\n...", ab},
+        {{"names", "--commands"}, "", 0, "show --json\ncheck --json --quiet\nset --dry-run -n --json --touch\n...", ab},
     };
     for (const Case& c : cases) {
         std::string line;

@@ -104,10 +104,12 @@ TEST_F(CliTest, RecordsOfAnotherVersionAreRefusedButCanBeRepaired) {
               std::vector<std::string>{"diff", good, name}}) {
             SCOPED_TRACE(args[0] + " " + name);
             const CliResult r = cli(args);
-            // diff, as cmp does, keeps 1 for "different" and gives 2 for trouble.
+            // diff, as cmp does, keeps 1 for "different" and gives 2 for trouble;
+            // check reports on standard output.
+            const std::string why = "record version 0200h is not the known 0100h";
             EXPECT_EQ(r.status, args[0] == "diff" ? 2 : 1);
-            EXPECT_EQ(r.out, "");
-            EXPECT_EQ(r.err, "kqvcfg: " + name + ": record version 0200h is not the known 0100h\n");
+            EXPECT_EQ(r.out, args[0] == "check" ? name + ": FAILED (" + why + ")\n" : "");
+            EXPECT_EQ(r.err, args[0] == "check" ? "" : "kqvcfg: " + name + ": " + why + "\n");
         }
     }
     EXPECT_EQ(readBytes(file("KQV.EXE")), exe);
@@ -148,7 +150,7 @@ TEST_F(CliTest, NamesAndValuesInMessagesCarryNoControlBytes) {
     const std::string shown = "$'" + dir.path() + "/\\e]0;x\\a\\n.cfg'";
 
     const CliResult checked = cli({"check", hostile});
-    EXPECT_EQ(checked.out, shown + ": ok, configuration file\n");
+    EXPECT_EQ(checked.out, shown + ": OK (configuration)\n");
     const CliResult missing = cli({"show", hostile + "x"});
     EXPECT_EQ(missing.err, "kqvcfg: $'" + dir.path() + "/\\e]0;x\\a\\n.cfgx': Unable to open file. (No such file or directory)\n");
     const CliResult value = cli({"set", good, "default-radix=\x1b[2J"});

@@ -22,6 +22,8 @@ public:
     bool failedWriteIsError = false;  // -1 rather than a short count
 
     int openHandles = 0;
+    // Calls that change a file: create, write, commit, setStamp.
+    int changes = 0;
 
     bool openForUpdate(const char* name, platform::FileHandle& handle) override {
         if (failOpen || !real().openForUpdate(name, handle)) {
@@ -38,6 +40,7 @@ public:
         return true;
     }
     bool create(const char* name, platform::FileHandle& handle) override {
+        ++changes;
         if (failCreate || !real().create(name, handle)) {
             return false;
         }
@@ -48,6 +51,7 @@ public:
         return failRead ? -1 : real().read(handle, buffer, count);
     }
     std::int32_t write(platform::FileHandle handle, const void* buffer, std::uint32_t count) override {
+        ++changes;
         if (writeBudget >= 0 && count > writeBudget) {
             if (failedWriteIsError) {
                 return -1;
@@ -63,7 +67,10 @@ public:
     bool seek(platform::FileHandle handle, std::uint32_t offset) override {
         return !failSeek && real().seek(handle, offset);
     }
-    bool commit(platform::FileHandle handle) override { return !failCommit && real().commit(handle); }
+    bool commit(platform::FileHandle handle) override {
+        ++changes;
+        return !failCommit && real().commit(handle);
+    }
     bool close(platform::FileHandle handle) override {
         --openHandles;
         const bool ok = real().close(handle);
@@ -73,6 +80,7 @@ public:
         return !failGetStamp && real().getStamp(handle, stamp);
     }
     bool setStamp(platform::FileHandle handle, const platform::FileStamp& stamp) override {
+        ++changes;
         return !failSetStamp && real().setStamp(handle, stamp);
     }
 

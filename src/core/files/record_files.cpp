@@ -150,7 +150,7 @@ bool writeConfigFile(const char* name, ConfigRecord& record, bool keepTail) {
            (!keepTail || copyTail(name, file.handle())) && commitFile(file.handle()) && file.close();
 }
 
-bool patchExecutableFile(const char* name, ConfigRecord& record) {
+bool patchExecutableFile(const char* name, ConfigRecord& record, bool keepTimes) {
     recordFound = false;
     storeChecksum(record);
     const UpdateLock lock(name);
@@ -164,11 +164,17 @@ bool patchExecutableFile(const char* name, ConfigRecord& record) {
     // close has nothing left to lose, so its result is ignored.
     if (!openFileForUpdate(name, file.handle()) || !getFileStamp(handle, exeStamp) || !checkExecutable(handle) ||
         !seekFromStart(handle, recordOffset) || !writeExact(handle, record.bytes.data(), recordSize) ||
-        !setFileStamp(handle, exeStamp) || !commitFile(handle)) {
+        (keepTimes && !setFileStamp(handle, exeStamp)) || !commitFile(handle)) {
         return false;
     }
     file.close();
     return true;
+}
+
+bool mayPatchExecutableFile(const char* name) {
+    recordFound = false;
+    OpenFile file;
+    return openFileForUpdate(name, file.handle()) && checkExecutable(file.handle()) && file.close();
 }
 
 bool readAnyRecord(const char* name, ConfigRecord& record, bool& isConfig) {

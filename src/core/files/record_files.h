@@ -33,9 +33,14 @@ bool writeConfigFile(const char* name, ConfigRecord& record, bool keepTail = fal
 
 // Stores the record's checksum and writes the record into the named
 // executable's record block in place, once the executable's CRC matches;
-// the file's times stay as they were, and the file is locked throughout. A missing signature fails silently
-// (recordFound tells).
-bool patchExecutableFile(const char* name, ConfigRecord& record);
+// the file's times stay as they were unless keepTimes is false, and the
+// file is locked throughout. A missing signature fails silently (recordFound
+// tells).
+bool patchExecutableFile(const char* name, ConfigRecord& record, bool keepTimes = true);
+
+// Whether patchExecutableFile could write the named executable: it opens
+// for update and its CRC matches. Nothing is written.
+bool mayPatchExecutableFile(const char* name);
 
 // Reads a record from a file opened for reading only: the file itself when
 // its first 158 bytes are a valid configuration record (isConfig), or else

@@ -1,0 +1,28 @@
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "core/record/record.h"
+
+namespace kqv::cli {
+
+// The version of the document show --json prints; raised when a member
+// changes its meaning or type.
+constexpr int documentFormat = 1;
+
+// A record as one line of JSON: format, file, kind ("configuration" or
+// "executable"), offset (null for a configuration file), checksum, record
+// (its 158 bytes as hex digits) and settings, each setting typed: labels
+// and names as strings, colours and the interrupt base as numbers, the
+// break-key bytes as an array of 8 numbers, every key.* present (null
+// without custom keys).
+std::string recordDocument(std::string_view file, const ConfigRecord& r, bool isConfig,
+                           std::optional<std::uint32_t> offset);
+
+// Every setting in page order with its kind and accepted values, one JSON
+// array on one line.
+std::string settingCatalogue();
+
+}  // namespace kqv::cli
