@@ -92,7 +92,7 @@ int check(const Context& c, const Invocation& a) {
                          jsonString(name).c_str(), ok ? "true" : "false",
                          !loaded ? "null" : isConfig ? "\"configuration\"" : "\"executable\"",
                          loaded && !isConfig ? std::to_string(recordOffset).c_str() : "null",
-                         loaded ? ("\"" + std::string(checksumName(checksumOf(r, isConfig))) + "\"").c_str() : "null",
+                         loaded ? jsonString(checksumName(checksumOf(r, isConfig))).c_str() : "null",
                          writable ? "true" : "false", ok ? "null" : jsonString(reason).c_str());
         } else if (!ok) {
             std::fprintf(c.out, "%s: FAILED (%s)\n", quotedName(name).c_str(), reason.c_str());
