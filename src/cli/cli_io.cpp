@@ -60,6 +60,12 @@ bool hasReason() {
     return false;
 }
 
+// The directory a file of that name is created in.
+std::string directoryOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? "." : path.substr(0, slash + 1);
+}
+
 // Why a file could not be opened, read, created or written: what it is
 // when it is no regular file, else what the system says.
 std::string reasonFor(const std::string& path, bool writing) {
@@ -67,9 +73,7 @@ std::string reasonFor(const std::string& path, bool writing) {
     if (::stat(path.c_str(), &st) != 0) {
         const int missing = errno;
         if (writing && missing == ENOENT) {
-            const std::size_t slash = path.rfind('/');
-            const std::string dir = slash == std::string::npos ? "." : path.substr(0, slash + 1);
-            if (::access(dir.c_str(), W_OK) != 0) {
+            if (::access(directoryOf(path).c_str(), W_OK) != 0) {
                 return std::strerror(errno);
             }
         }
@@ -187,37 +191,19 @@ bool loadRecord(const Context& c, const char* name, ConfigRecord& record, bool& 
     return read;
 }
 
-int writeRecord(const Context& c, const char* name, ConfigRecord& record, bool asConfig, bool keepTail) {
-    clearMessage();
-    if (isStandardStream(name)) {
-        const int fd = ::fileno(c.out);
-        if (fd >= 0 && ::isatty(fd) != 0) {
-            return c.refuse("-", "standard output is a terminal; redirect it to a file or a pipe");
-        }
-        storeChecksum(record);
-        if (std::fwrite(record.bytes.data(), 1, recordSize, c.out) != recordSize || std::fflush(c.out) != 0) {
-            return c.refuse("-", std::strerror(errno));
-        }
-        return statusDone;
-    }
-    const UpdateLock lock(name);
-    if (!lock.held()) {
-        return c.refuseFile(name, true);
-    }
-    std::string why;
-    if (asConfig && !mayWriteConfigFile(name, why)) {
-        return c.refuse(name, why);
-    }
-    const bool written = asConfig ? writeConfigFile(name, record, keepTail) : patchExecutableFile(name, record);
-    return written ? statusDone : c.refuseFile(name, true);
-}
-
 namespace {
 
-// The directory a file of that name is created in.
-std::string directoryOf(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? "." : path.substr(0, slash + 1);
+// The 158 bytes to standard output, which must not be a terminal.
+int writeStandardOutput(const Context& c, ConfigRecord& record) {
+    const int fd = ::fileno(c.out);
+    if (fd >= 0 && ::isatty(fd) != 0) {
+        return c.refuse("-", "standard output is a terminal; redirect it to a file or a pipe");
+    }
+    storeChecksum(record);
+    if (std::fwrite(record.bytes.data(), 1, recordSize, c.out) != recordSize || std::fflush(c.out) != 0) {
+        return c.refuse("-", std::strerror(errno));
+    }
+    return statusDone;
 }
 
 // The checks of a write that are not the write itself; false after a
@@ -272,7 +258,7 @@ bool mayUpdate(const char* name, bool isConfig) {
 int updateRecord(const Context& c, const char* name, ConfigRecord record, bool asConfig, bool keepTail,
                  const UpdateMode& mode) {
     if (isStandardStream(name)) {
-        return mode.dryRun ? statusDone : writeRecord(c, name, record, asConfig, keepTail);
+        return mode.dryRun ? statusDone : writeStandardOutput(c, record);
     }
     storeChecksum(record);
     const UpdateLock lock(name);
@@ -283,12 +269,13 @@ int updateRecord(const Context& c, const char* name, ConfigRecord record, bool a
     ConfigRecord old;
     bool oldConfig = false;
     clearMessage();
-    const bool holdsRecord = sizeOf(name) >= 0 && readAnyRecord(name, old, oldConfig);
+    const off_t size = sizeOf(name);
+    const bool holdsRecord = size >= 0 && readAnyRecord(name, old, oldConfig);
     if (!asConfig && holdsRecord && oldConfig) {
         return c.refuse(name, "is a configuration file, not an executable");
     }
     const bool same = holdsRecord && oldConfig == asConfig && old == record &&
-                      (!asConfig || keepTail || sizeOf(name) == static_cast<off_t>(recordSize));
+                      (!asConfig || keepTail || size == static_cast<off_t>(recordSize));
     if (!same && mode.dryRun && !checkWritable(c, name, asConfig)) {
         return statusRefused;
     }

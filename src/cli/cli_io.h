@@ -35,13 +35,6 @@ void startFileMessages();
 // from standard input (once per run). False after a message.
 bool loadRecord(const Context& c, const char* name, ConfigRecord& record, bool& isConfig);
 
-// Writes the record as a configuration file, or into the executable it was
-// read from; "-" writes the configuration file to standard output, which
-// must not be a terminal. Only a new name, an empty file or a configuration
-// file is replaced by a configuration file; keepTail keeps what a replaced
-// configuration file holds after its record. The status of the command.
-int writeRecord(const Context& c, const char* name, ConfigRecord& record, bool asConfig, bool keepTail = false);
-
 // How an update writes: dryRun runs every check and prints what would
 // change, as diff prints it, without writing; json prints
 // {"file": ..., "changed": ...} instead; keepTimes keeps an executable's
@@ -52,9 +45,13 @@ struct UpdateMode {
     bool keepTimes = true;
 };
 
-// writeRecord for the commands that update or create a file: nothing is
-// written when the file already holds exactly these bytes, and mode says
-// how to write and report. An executable given where a configuration file
+// Writes the record as a configuration file, or into the executable it was
+// read from; "-" writes the configuration file to standard output, which
+// must not be a terminal. Only a new name, an empty file or a configuration
+// file is replaced by a configuration file; keepTail keeps what a replaced
+// configuration file holds after its record. Nothing is written when the
+// file already holds exactly these bytes, and mode says how to write and
+// report. An executable given where a configuration file
 // was expected, or the reverse, is refused with what it is.
 int updateRecord(const Context& c, const char* name, ConfigRecord record, bool asConfig, bool keepTail,
                  const UpdateMode& mode);

@@ -7,6 +7,7 @@
 #include "core/keys/key_names.h"
 #include "core/record/options.h"
 #include "core/text/hex_digits.h"
+#include "core/text/utf8.h"
 #include "platform/output/cp437.h"
 
 namespace kqv::cli {
@@ -140,33 +141,12 @@ std::string directoryText(const ConfigRecord& r) {
 bool toCp437(std::string_view text, std::string& bytes) {
     bytes.clear();
     for (std::size_t i = 0; i < text.size();) {
-        const auto b = static_cast<unsigned char>(text[i]);
-        char32_t c = 0;
-        std::size_t n = 0;
-        if (b < 0x80) {
-            c = b;
-            n = 1;
-        } else if ((b & 0xE0) == 0xC0) {
-            c = b & 0x1F;
-            n = 2;
-        } else if ((b & 0xF0) == 0xE0) {
-            c = b & 0x0F;
-            n = 3;
-        } else {
+        const Utf8Char c = decodeUtf8(text.substr(i));
+        if (c.length == 0) {
             return false;
         }
-        if (i + n > text.size()) {
-            return false;
-        }
-        for (std::size_t k = 1; k < n; ++k) {
-            const auto cont = static_cast<unsigned char>(text[i + k]);
-            if ((cont & 0xC0) != 0x80) {
-                return false;
-            }
-            c = (c << 6) | (cont & 0x3F);
-        }
-        i += n;
-        const int byte = platform::unicodeToCp437(c);
+        i += c.length;
+        const int byte = platform::unicodeToCp437(c.code);
         if (byte <= 0) {
             return false;
         }

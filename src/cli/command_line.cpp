@@ -30,10 +30,6 @@ namespace {
 
 constexpr char versionText[] = "kqvcfg 1.00\n";
 
-bool load(const Context& c, const char* name, ConfigRecord& record, bool& isConfig) {
-    return loadRecord(c, name, record, isConfig);
-}
-
 // The offset of the record in the executable last read.
 std::optional<std::uint32_t> offsetOf(bool isConfig) {
     return isConfig ? std::nullopt : std::optional<std::uint32_t>(recordOffset);
@@ -43,7 +39,7 @@ int show(const Context& c, const Invocation& a) {
     const char* name = a.operands[0];
     ConfigRecord r;
     bool isConfig = false;
-    if (!load(c, name, r, isConfig)) {
+    if (!loadRecord(c, name, r, isConfig)) {
         return statusRefused;
     }
     if (a.has("--json")) {
@@ -67,7 +63,7 @@ bool checksumHolds(const Context& c, const char* name, const ConfigRecord& r, bo
 }
 
 bool loadSound(const Context& c, const char* name, ConfigRecord& r, bool& isConfig) {
-    return load(c, name, r, isConfig) && checksumHolds(c, name, r, isConfig);
+    return loadRecord(c, name, r, isConfig) && checksumHolds(c, name, r, isConfig);
 }
 
 // One line per file, in order, as "F: OK (...)" or "F: FAILED (reason)";
@@ -81,7 +77,7 @@ int check(const Context& c, const Invocation& a) {
         const Context quietly{c.in, c.out, c.err, &reason};
         ConfigRecord r;
         bool isConfig = false;
-        const bool loaded = load(quietly, name, r, isConfig);
+        const bool loaded = loadRecord(quietly, name, r, isConfig);
         const bool ok = loaded && checksumHolds(quietly, name, r, isConfig);
         status = ok ? status : statusRefused;
         if (json) {
@@ -254,7 +250,7 @@ int set(const Context& c, const Invocation& call) {
     if (!lock.held()) {
         return c.refuseFile(file);
     }
-    if (!load(c, file.c_str(), r, isConfig)) {
+    if (!loadRecord(c, file.c_str(), r, isConfig)) {
         return statusRefused;
     }
     auto apply = [&](bool keys) {
@@ -338,7 +334,7 @@ int diff(const Context& c, const Invocation& a) {
     ConfigRecord records[2];
     for (int i = 0; i < 2; ++i) {
         bool isConfig = false;
-        if (!load(c, a.operands[static_cast<std::size_t>(i)], records[i], isConfig)) {
+        if (!loadRecord(c, a.operands[static_cast<std::size_t>(i)], records[i], isConfig)) {
             return statusUsage;
         }
     }

@@ -4,6 +4,7 @@
 #include "cli/cli_values.h"
 #include "cli/json.h"
 #include "cli/record_compare.h"
+#include "core/text/hex_digits.h"
 
 namespace kqv::cli {
 
@@ -71,11 +72,9 @@ std::string acceptedJson(const NamedSetting& s) {
 
 std::string recordDocument(std::string_view file, const ConfigRecord& r, bool isConfig,
                            std::optional<std::uint32_t> offset) {
-    constexpr char digits[] = "0123456789ABCDEF";
-    std::string bytes;
-    for (std::uint8_t b : r.bytes) {
-        bytes.push_back(digits[b >> 4]);
-        bytes.push_back(digits[b & 0xF]);
+    std::string bytes(2 * recordSize, '0');
+    for (std::size_t i = 0; i < recordSize; ++i) {
+        writeHexDigits(r.bytes[i], 2, &bytes[2 * i]);
     }
     std::string text = "{\"format\": " + std::to_string(documentFormat) + ", \"file\": " + jsonString(file) +
                        ", \"kind\": " + (isConfig ? "\"configuration\"" : "\"executable\"") +

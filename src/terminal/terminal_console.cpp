@@ -369,14 +369,7 @@ bool TerminalConsole::open(std::FILE* in, std::FILE* out, const char* term, bool
     // Esc prefix.
     terminal_signals::writeAll(outFd_, start_);
 
-    int rows = 0;
-    int cols = 0;
-    tooSmall_ = terminalTooSmall(rows, cols);
-    if (tooSmall_) {
-        showSmallNotice(rows, cols);
-    } else {
-        fitRows(rows);
-    }
+    fitTerminal();
     return true;
 }
 
@@ -563,6 +556,18 @@ bool TerminalConsole::terminalTooSmall(int& rows, int& cols) const {
 }
 
 // Rows 0-23 are the working area; the title row is shown where there is room.
+bool TerminalConsole::fitTerminal() {
+    int rows = 0;
+    int cols = 0;
+    tooSmall_ = terminalTooSmall(rows, cols);
+    if (tooSmall_) {
+        showSmallNotice(rows, cols);
+    } else {
+        fitRows(rows);
+    }
+    return !tooSmall_;
+}
+
 void TerminalConsole::fitRows(int rows) {
     const int fit = rows >= screenRows || rows <= 0 ? screenRows : leastRows;
     if (fit == shownRows_) {
@@ -620,13 +625,7 @@ void TerminalConsole::serviceWake() {
     if (!woken) {
         return;
     }
-    int rows = 0;
-    int cols = 0;
-    tooSmall_ = terminalTooSmall(rows, cols);
-    if (tooSmall_) {
-        showSmallNotice(rows, cols);
-    } else {
-        fitRows(rows);
+    if (fitTerminal()) {
         paint(true);
     }
 }

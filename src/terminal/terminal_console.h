@@ -96,6 +96,9 @@ private:
     void placeCursor(bool everything);
     void serviceWake();
     bool terminalTooSmall(int& rows, int& cols) const;
+    // Shows the notice on a terminal that is too small, else fits the rows
+    // shown to it; true when the screen fits.
+    bool fitTerminal();
     void fitRows(int rows);
     void showSmallNotice(int rows, int cols);
     void waitForRoom();
