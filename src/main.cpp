@@ -12,6 +12,7 @@
 
 int main(int argc, char** argv) {
     using namespace kqv::platform;
+    using namespace kqv::terminal;
     kqv::cli::ScreenOptions start;
     if (const int status = kqv::cli::runCommandLine(argc, argv, stdout, stderr, start);
         status != kqv::cli::runFullScreen) {

@@ -5,10 +5,10 @@
 #include <linux/kd.h>
 #endif
 
-namespace kqv::platform {
+namespace kqv::terminal {
 
 #ifdef __linux__
-static_assert(RawKeyboard::rawMode == K_RAW);
+static_assert(platform::RawKeyboard::rawMode == K_RAW);
 
 bool ConsoleKeyboard::getMode(int& mode) {
     return ::ioctl(fd_, KDGKBMODE, &mode) == 0;
@@ -20,4 +20,4 @@ bool ConsoleKeyboard::getMode(int&) { return false; }
 bool ConsoleKeyboard::setMode(int) { return false; }
 #endif
 
-}  // namespace kqv::platform
+}  // namespace kqv::terminal

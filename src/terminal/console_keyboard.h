@@ -1,11 +1,11 @@
 #pragma once
 #include "platform/host/raw_keyboard.h"
 
-namespace kqv::platform {
+namespace kqv::terminal {
 
 // The keyboard mode of the Linux virtual console that fd is; elsewhere
 // (a pseudo-terminal, another system) there is none.
-class ConsoleKeyboard : public KeyboardModeControl {
+class ConsoleKeyboard : public platform::KeyboardModeControl {
 public:
     explicit ConsoleKeyboard(int fd) : fd_(fd) {}
     bool getMode(int& mode) override;
@@ -15,4 +15,4 @@ private:
     int fd_;
 };
 
-}  // namespace kqv::platform
+}  // namespace kqv::terminal

@@ -11,7 +11,12 @@
 #include "terminal/terminal_console.h"
 #include "terminal/terminal_signals.h"
 
-namespace kqv::platform {
+namespace kqv::terminal {
+
+using platform::ConsoleScanFilter;
+using platform::RawKeyboard;
+using platform::synthesiseKey;
+namespace kitty = platform::kitty;
 
 namespace {
 
@@ -43,17 +48,17 @@ void TerminalConsole::chooseScanSource(RawKeyboard* console, int waitMs) {
 // arrives before the answer is complete is dropped. Where it does, Esc
 // comes as its own sequence from here on.
 bool TerminalConsole::askKeyboardProtocol(int waitMs) {
-    terminal_signals::writeAll(outFd_, kitty::query);
+    signals::writeAll(outFd_, kitty::query);
     kitty::QueryReply reply;
     readReply(reply, waitMs);
     kitty_ = reply.supported();
     if (kitty_) {
         // The texts that pop the mode are complete and known to the
         // handlers before the mode is pushed.
-        terminal_signals::SignalsHeld hold;
+        signals::SignalsHeld hold;
         buildModeStrings();
         armSignals();
-        terminal_signals::writeAll(outFd_, kitty::pushDisambiguate);
+        signals::writeAll(outFd_, kitty::pushDisambiguate);
     }
     return kitty_;
 }
@@ -77,16 +82,16 @@ void TerminalConsole::beginScanCodes() {
     forgetInput();
     capturing_ = true;
     // Each mode is switched and the handlers told of it as one step.
-    terminal_signals::SignalsHeld hold;
+    signals::SignalsHeld hold;
     if (source_ == ScanSource::rawKeyboard) {
         if (rawKeyboard_->enter()) {
-            terminal_signals::keyboardRaw(inFd_, rawKeyboard_->keptMode());
+            signals::keyboardRaw(inFd_, rawKeyboard_->keptMode());
         } else {
             source_ = ScanSource::synthesised;  // the console refused: never try again
         }
     } else if (source_ == ScanSource::kitty) {
-        terminal_signals::captureModes(kitty::pop, kitty::pushCapture);
-        terminal_signals::writeAll(outFd_, kitty::pushCapture);
+        signals::captureModes(kitty::pop, kitty::pushCapture);
+        signals::writeAll(outFd_, kitty::pushCapture);
     }
 }
 
@@ -167,16 +172,16 @@ void TerminalConsole::leaveScanCodes(bool settle) {
     capturing_ = false;
     if (source_ == ScanSource::rawKeyboard) {
         {
-            terminal_signals::SignalsHeld hold;
+            signals::SignalsHeld hold;
             rawKeyboard_->leave();
-            terminal_signals::keyboardRaw(-1, 0);
+            signals::keyboardRaw(-1, 0);
         }
         ::tcflush(inFd_, TCIFLUSH);
     } else if (source_ == ScanSource::kitty) {
         {
-            terminal_signals::SignalsHeld hold;
-            terminal_signals::writeAll(outFd_, kitty::pop);
-            terminal_signals::captureModes(nullptr, nullptr);
+            signals::SignalsHeld hold;
+            signals::writeAll(outFd_, kitty::pop);
+            signals::captureModes(nullptr, nullptr);
         }
         if (settle) {
             dropUntilAttributes(settleWaitMs);
@@ -207,7 +212,7 @@ void TerminalConsole::dropPendingInput() {
 }
 
 void TerminalConsole::dropUntilAttributes(int waitMs) {
-    terminal_signals::writeAll(outFd_, kitty::attributesRequest);
+    signals::writeAll(outFd_, kitty::attributesRequest);
     kitty::QueryReply reply;
     readReply(reply, waitMs);
 }
@@ -244,4 +249,4 @@ void TerminalConsole::readReply(kitty::QueryReply& reply, int waitMs) {
     }
 }
 
-}  // namespace kqv::platform
+}  // namespace kqv::terminal

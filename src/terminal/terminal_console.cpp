@@ -24,7 +24,21 @@
 #undef lines
 #undef columns
 
-namespace kqv::platform {
+namespace kqv::terminal {
+
+using platform::CellStyle;
+using platform::cellStyle;
+using platform::chooseColourDepth;
+using platform::colourPair;
+using platform::cp437ToUnicode;
+using platform::CursorState;
+using platform::flavourOf;
+using platform::hasUnsavedChanges;
+using platform::KeyDecoder;
+using platform::screenCols;
+using platform::screenRows;
+using platform::TerminalFlavour;
+namespace kitty = platform::kitty;
 
 namespace {
 
@@ -269,22 +283,22 @@ bool TerminalConsole::open(std::FILE* in, std::FILE* out, const char* term, bool
         // Started in the background (`kqvcfg &`): nothing is written, and
         // no answer asked of the terminal, until the shell brings the
         // program to the foreground.
-        terminal_signals::setModeInForeground(inFd_, original_);
+        signals::setModeInForeground(inFd_, original_);
     }
     takeSignals_ = takeSignals;
     if (takeSignals_) {
         // Before ncurses starts, so that it leaves these signals to us.
-        terminal_signals::install(wakeWrite_);
+        signals::install(wakeWrite_);
     }
 
     // From the moment ncurses takes the terminal until the handlers know how
     // to give it back, with every text complete, signals wait.
-    std::optional<terminal_signals::SignalsHeld> hold;
+    std::optional<signals::SignalsHeld> hold;
     hold.emplace();
     screen_ = newterm(term, out, in);
     if (screen_ == nullptr) {
         std::snprintf(error_, sizeof error_, "cannot use the terminal type '%.60s'", term);
-        terminal_signals::disarm();
+        signals::disarm();
         closeWakePipe();
         return false;
     }
@@ -367,7 +381,7 @@ bool TerminalConsole::open(std::FILE* in, std::FILE* out, const char* term, bool
     doupdate();
     // Keypad keys in the form the terminal's entry describes, Alt as an
     // Esc prefix.
-    terminal_signals::writeAll(outFd_, start_);
+    signals::writeAll(outFd_, start_);
 
     fitTerminal();
     return true;
@@ -379,7 +393,7 @@ void TerminalConsole::armSignals() {
     if (!takeSignals_ || !haveOriginal_) {
         return;
     }
-    terminal_signals::Restore r;
+    signals::Restore r;
     r.inFd = inFd_;
     r.outFd = outFd_;
     r.original = original_;
@@ -388,7 +402,7 @@ void TerminalConsole::armSignals() {
     r.enter = enter_;
     r.shapeReset = shapeReset_;
     r.note = note_;
-    terminal_signals::arm(r);
+    signals::arm(r);
 }
 
 void TerminalConsole::close() {
@@ -398,19 +412,19 @@ void TerminalConsole::close() {
     open_ = false;
     // A signal meanwhile waits until the terminal is as it was found, and
     // then only ends the program.
-    terminal_signals::SignalsHeld hold;
+    signals::SignalsHeld hold;
     if (capturing_) {
         leaveScanCodes(false);
     }
-    terminal_signals::disarm();
+    signals::disarm();
     if (shownShape_ != -1) {
-        terminal_signals::writeAll(outFd_, shapeReset_);
+        signals::writeAll(outFd_, shapeReset_);
     }
-    terminal_signals::writeAll(outFd_, stop_);
-    terminal_signals::writeAll(outFd_, clear_);
+    signals::writeAll(outFd_, stop_);
+    signals::writeAll(outFd_, clear_);
     endwin();
     if (!hasAlternateScreen_) {
-        terminal_signals::writeAll(outFd_, clear_);
+        signals::writeAll(outFd_, clear_);
     }
     if (haveOriginal_) {
         ::tcsetattr(inFd_, TCSADRAIN, &original_);
@@ -537,8 +551,8 @@ void TerminalConsole::placeCursor(bool everything) {
         }
         const int shape = isBlock(c.shape) ? blockShape : underlineShape;
         if (hasShapes_ && shape != shownShape_) {
-            terminal_signals::noteShapeChanged();  // before the change, so that a signal undoes it
-            terminal_signals::writeAll(outFd_, shape == blockShape ? shapeBlock_ : shapeUnderline_);
+            signals::noteShapeChanged();  // before the change, so that a signal undoes it
+            signals::writeAll(outFd_, shape == blockShape ? shapeBlock_ : shapeUnderline_);
             shownShape_ = shape;
         }
     }
@@ -716,4 +730,4 @@ std::uint16_t TerminalConsole::readKey() {
     }
 }
 
-}  // namespace kqv::platform
+}  // namespace kqv::terminal

@@ -14,7 +14,7 @@
 
 struct screen;
 
-namespace kqv::platform {
+namespace kqv::terminal {
 
 // Picks a UTF-8 character set for the program when the environment's locale
 // has none, so that the code page 437 glyphs can be shown. False when no
@@ -24,7 +24,7 @@ bool useUtf8Locale();
 // The console on a real terminal through ncursesw: the 80x25 cells in the
 // top-left corner of the alternate screen, only changed cells sent; keys
 // read raw from the terminal and decoded by KeyDecoder.
-class TerminalConsole : public Console {
+class TerminalConsole : public platform::Console {
 public:
     TerminalConsole() = default;
     TerminalConsole(const TerminalConsole&) = delete;
@@ -56,7 +56,7 @@ public:
     // when console can switch it (nullptr: not tried), else the kitty
     // protocol when the terminal answers the question within waitMs (and
     // then keeps its "disambiguate" mode for the whole run), else synthesis.
-    void chooseScanSource(RawKeyboard* console, int waitMs);
+    void chooseScanSource(platform::RawKeyboard* console, int waitMs);
     ScanSource scanSource() const { return source_; }
     bool kittyKeyboard() const { return kitty_; }
 
@@ -68,16 +68,16 @@ public:
     // Gives the terminal back exactly as it was found. Safe to call twice.
     void close();
 
-    ColourDepth depth() const { return depth_; }
+    platform::ColourDepth depth() const { return depth_; }
 
-    bool monochrome() const override { return depth_ == ColourDepth::mono; }
-    void present(const std::uint8_t* cells, const CursorState& cursor) override;
+    bool monochrome() const override { return depth_ == platform::ColourDepth::mono; }
+    void present(const std::uint8_t* cells, const platform::CursorState& cursor) override;
     std::uint16_t readKey() override;
     [[noreturn]] void endProgram() override;
 
 private:
-    static constexpr int cellCount = screenCols * screenRows;
-    static constexpr int leastRows = screenRows - 1;
+    static constexpr int cellCount = platform::screenCols * platform::screenRows;
+    static constexpr int leastRows = platform::screenRows - 1;
 
     bool checkTerminalType(const char*& term);
     void closeWakePipe();
@@ -89,7 +89,7 @@ private:
     void forgetInput();
     bool waitForInput(int waitMs);
     void dropUntilAttributes(int waitMs);
-    void readReply(kitty::QueryReply& reply, int waitMs);
+    void readReply(platform::kitty::QueryReply& reply, int waitMs);
     void armSignals();
     void paint(bool everything);
     void putCell(int index);
@@ -116,17 +116,17 @@ private:
     bool haveOriginal_ = false;
     bool haveRaw_ = false;
 
-    ColourDepth depth_ = ColourDepth::mono;
-    KeyDecoder decoder_;
+    platform::ColourDepth depth_ = platform::ColourDepth::mono;
+    platform::KeyDecoder decoder_;
 
-    std::uint8_t wanted_[videoBytes] = {};
-    std::uint8_t shown_[videoBytes] = {};
-    CursorState wantedCursor_{};
-    CursorState shownCursor_{};
+    std::uint8_t wanted_[platform::videoBytes] = {};
+    std::uint8_t shown_[platform::videoBytes] = {};
+    platform::CursorState wantedCursor_{};
+    platform::CursorState shownCursor_{};
     bool painted_ = false;
     bool tooSmall_ = false;
     bool quitRefused_ = false;  // Esc or q pressed at the notice while changes are unsaved
-    int shownRows_ = screenRows;  // 24 on a terminal of 24 rows: the title row is left out
+    int shownRows_ = platform::screenRows;  // 24 on a terminal of 24 rows: the title row is left out
     // Automatic margins without the newline glitch (xenl): writing the last
     // column of the terminal's last row wraps, and so scrolls the screen.
     bool marginScrolls_ = false;
@@ -134,12 +134,12 @@ private:
     bool xtermModes_ = false;  // mode 1036 (Alt sends Esc) saved, set and restored
     bool kitty_ = false;
     ScanSource source_ = ScanSource::synthesised;
-    RawKeyboard* rawKeyboard_ = nullptr;
+    platform::RawKeyboard* rawKeyboard_ = nullptr;
     bool capturing_ = false;
-    kitty::Translator kittyEvents_;
-    ScanScript script_;
+    platform::kitty::Translator kittyEvents_;
+    platform::ScanScript script_;
     int scriptAt_ = 0;
-    ConsoleScanFilter consoleBytes_;
+    platform::ConsoleScanFilter consoleBytes_;
 
     bool hasShapes_ = false;  // terminfo Ss
     bool hasAlternateScreen_ = false;
@@ -159,4 +159,4 @@ private:
     char note_[160] = {};
 };
 
-}  // namespace kqv::platform
+}  // namespace kqv::terminal

@@ -2,11 +2,11 @@
 #include "platform/host/scan_codes.h"
 #include "terminal/terminal_console.h"
 
-namespace kqv::platform {
+namespace kqv::terminal {
 
 // The scan-code source of the terminal program: whichever the terminal
 // console chose at start (raw console keyboard, kitty events, synthesis).
-class TerminalScanCodes : public ScanCodeSource {
+class TerminalScanCodes : public platform::ScanCodeSource {
 public:
     explicit TerminalScanCodes(TerminalConsole& console) : console_(console) {}
     void install() override { console_.beginScanCodes(); }
@@ -17,4 +17,4 @@ private:
     TerminalConsole& console_;
 };
 
-}  // namespace kqv::platform
+}  // namespace kqv::terminal

@@ -14,7 +14,7 @@
 
 #include "platform/host/files.h"
 
-namespace kqv::platform::terminal_signals {
+namespace kqv::terminal::signals {
 
 void writeAll(int fd, const char* text) {
     std::size_t left = std::strlen(text);
@@ -116,7 +116,7 @@ bool leaveTerminal() {
 }
 
 void onEnd(int sig) {
-    removePendingFiles();
+    platform::removePendingFiles();
     if (leaveTerminal() && state.note[0] != 0) {
         writeAll(STDERR_FILENO, state.note);
         writeAll(STDERR_FILENO, "\n");
@@ -264,4 +264,4 @@ void captureModes(const char* leave, const char* enter) {
     captureLeaveText = leave;
 }
 
-}  // namespace kqv::platform::terminal_signals
+}  // namespace kqv::terminal::signals

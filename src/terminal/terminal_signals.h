@@ -2,7 +2,7 @@
 #include <signal.h>
 #include <termios.h>
 
-namespace kqv::platform::terminal_signals {
+namespace kqv::terminal::signals {
 
 // What a signal handler needs to give the terminal back and take it again,
 // prepared at start-up so that the handlers only call write and tcsetattr.
@@ -68,4 +68,4 @@ void keyboardRaw(int fd, int keptMode);
 // writes last; nullptr for both when there is none.
 void captureModes(const char* leave, const char* enter);
 
-}  // namespace kqv::platform::terminal_signals
+}  // namespace kqv::terminal::signals

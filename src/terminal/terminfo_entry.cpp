@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
-namespace kqv::platform {
+namespace kqv::terminal {
 
 namespace {
 
@@ -98,4 +98,4 @@ EntryFile findEntryFile(const char* term) {
     return EntryFile::none;
 }
 
-}  // namespace kqv::platform
+}  // namespace kqv::terminal

@@ -1,6 +1,6 @@
 #pragma once
 
-namespace kqv::platform {
+namespace kqv::terminal {
 
 // What the terminfo directories hold for a terminal type that the terminal
 // library turned down without loading it.
@@ -14,4 +14,4 @@ enum class EntryFile {
 // $TERMINFO_DIRS or, without it, the system directories.
 EntryFile findEntryFile(const char* term);
 
-}  // namespace kqv::platform
+}  // namespace kqv::terminal

@@ -13,10 +13,10 @@ namespace kqv::test {
 // read back by drain(), keys are typed with type().
 class PipeTerminal {
 public:
-    platform::TerminalConsole console;
+    terminal::TerminalConsole console;
 
     bool open(const char* term) {
-        platform::useUtf8Locale();
+        terminal::useUtf8Locale();
         if (::pipe(toConsole_) != 0 || ::pipe(fromConsole_) != 0) {
             return false;
         }

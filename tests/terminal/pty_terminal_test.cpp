@@ -30,7 +30,7 @@ namespace {
 // thread, so that the program's writes never wait.
 class PtyTerminal {
 public:
-    platform::TerminalConsole console;
+    terminal::TerminalConsole console;
 
     bool open(int cols, int rows, const char* term = "xterm-256color") {
         master_ = ::posix_openpt(O_RDWR | O_NOCTTY);
@@ -52,7 +52,7 @@ public:
         reader_ = std::thread([this] { collect(); });
         in_ = ::fdopen(::dup(slave_), "r");
         out_ = ::fdopen(::dup(slave_), "w");
-        platform::useUtf8Locale();
+        terminal::useUtf8Locale();
         return in_ != nullptr && out_ != nullptr && console.open(in_, out_, term, false);
     }
 
@@ -236,7 +236,7 @@ TEST(PtyTerminalTest, ModesRawWhileOpenAndAsTheyWereAfter) {
 
     // A capture on a real terminal: Ctrl+F5 synthesised, the rest dropped.
     t.console.chooseScanSource(nullptr, 0);
-    platform::TerminalScanCodes source(t.console);
+    terminal::TerminalScanCodes source(t.console);
     source.install();
     t.type("\x1b[15;5~\x1b[B");
     std::uint8_t bytes[4];

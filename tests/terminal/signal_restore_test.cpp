@@ -95,7 +95,7 @@ int count(const std::string& text, const std::string& part) {
 
 TEST(SignalRestoreTest, TheHandlerGivesBackTheModesFound) {
     const Ended e = onPty([](int, int slave) {
-        namespace signals = platform::terminal_signals;
+        namespace signals = terminal::signals;
         signals::install(-1);
         signals::Restore r;
         r.inFd = slave;
@@ -118,20 +118,20 @@ TEST(SignalRestoreTest, TheHandlerGivesBackTheModesFound) {
 // both popped, the capture's first, before the alternate screen is left.
 TEST(SignalRestoreTest, EndedInAKittyCaptureBothModesArePopped) {
     const Ended e = onPty([](int master, int slave) {
-        platform::useUtf8Locale();
+        terminal::useUtf8Locale();
         std::FILE* in = ::fdopen(::dup(slave), "r");
         std::FILE* out = ::fdopen(::dup(slave), "w");
-        platform::TerminalConsole console;
+        terminal::TerminalConsole console;
         if (!console.open(in, out, "xterm-256color", true)) {
             ::_exit(3);
         }
         const char answer[] = CSI "?0u" CSI "?62;22c";
         [[maybe_unused]] const ssize_t n = ::write(master, answer, sizeof answer - 1);
         console.chooseScanSource(nullptr, 5000);
-        if (console.scanSource() != platform::TerminalConsole::ScanSource::kitty) {
+        if (console.scanSource() != terminal::TerminalConsole::ScanSource::kitty) {
             ::_exit(4);
         }
-        platform::TerminalScanCodes source(console);
+        terminal::TerminalScanCodes source(console);
         source.install();
         ::raise(SIGTERM);
         ::_exit(5);

@@ -112,7 +112,7 @@ TEST(TerminalAllocation, NoneInTheCapture) {
         ASSERT_TRUE(t.open("xterm-256color"));
         Frame f{};
         t.console.present(f.data(), {25, 0, 0x0607});
-        platform::TerminalScanCodes source(t.console);
+        terminal::TerminalScanCodes source(t.console);
         const std::string answer = kitty ? "\x1b[?0u\x1b[?62c" : "\x1b[?62c";
         const std::string keys = kitty ? "\x1b[57442;5u\x1b[15;5~\x1b[15;5:3~\x1b[57442;1:3u\x1b[?62c"
                                        : "\x1b[15;5~";
@@ -162,7 +162,7 @@ TEST(TerminalAllocation, NoneInTheConsoleKeyboardCapture) {
     QuietKeyboard keyboard;
     platform::RawKeyboard raw(keyboard);
     t.console.chooseScanSource(&raw, 0);
-    platform::TerminalScanCodes source(t.console);
+    terminal::TerminalScanCodes source(t.console);
     const std::string pause = "\xe1\x1d\x45";
 
     allocations = 0;
@@ -219,7 +219,7 @@ TEST(TerminalAllocation, NoneAt80x24WithoutTheNewlineGlitch) {
     std::FILE* in = ::fdopen(::dup(slave), "r");
     std::FILE* out = ::fdopen(::dup(slave), "w");
     {
-        platform::TerminalConsole console;
+        terminal::TerminalConsole console;
         ASSERT_TRUE(console.open(in, out, "kqvnoxenl", false));
         Frame f{};
         for (int i = 0; i < platform::screenCols * platform::screenRows; ++i) {

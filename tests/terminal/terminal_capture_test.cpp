@@ -21,7 +21,7 @@ namespace {
 #define CSI "\x1b["
 
 using Bytes = std::vector<std::uint8_t>;
-using platform::TerminalConsole;
+using terminal::TerminalConsole;
 
 bool contains(std::string haystack, const std::string& needle) {
     std::erase(haystack, '\0');
@@ -120,7 +120,7 @@ TEST(TerminalScanCodesTest, SynthesisedFromDecodedKeysAndNothingStray) {
     ASSERT_TRUE(t.open("xterm-256color"));
     t.console.chooseScanSource(nullptr, 0);
     ASSERT_EQ(t.console.scanSource(), TerminalConsole::ScanSource::synthesised);
-    platform::TerminalScanCodes source(t.console);
+    terminal::TerminalScanCodes source(t.console);
 
     t.type("z");  // typed before the capture: not part of it
     source.install();
@@ -147,7 +147,7 @@ TEST(TerminalScanCodesTest, SynthesisedFromDecodedKeysAndNothingStray) {
 TEST(TerminalScanCodesTest, KittyEventsWithTheModePushedAndPopped) {
     PipeTerminal t;
     openKitty(t);
-    platform::TerminalScanCodes source(t.console);
+    terminal::TerminalScanCodes source(t.console);
     t.drain();
 
     source.install();
@@ -194,7 +194,7 @@ TEST(TerminalScanCodesTest, ConsoleKeyboardRawOnlyDuringTheCapture) {
     EXPECT_TRUE(keyboard.set.empty());
     EXPECT_FALSE(contains(t.drain(), CSI "?u"));  // no question on a console
 
-    platform::TerminalScanCodes source(t.console);
+    terminal::TerminalScanCodes source(t.console);
     source.install();
     EXPECT_EQ(keyboard.mode, platform::RawKeyboard::rawMode);
     t.type("\x1d\xe0\x1d\x3f");
@@ -218,7 +218,7 @@ TEST(TerminalScanCodesTest, ConsoleKeyboardRawOnlyDuringTheCapture) {
 TEST(TerminalScanCodesTest, ABurstOfInputLosesNoScanCode) {
     PipeTerminal kitty;
     openKitty(kitty);
-    platform::TerminalScanCodes kittySource(kitty.console);
+    terminal::TerminalScanCodes kittySource(kitty.console);
     kittySource.install();
     kitty.type(std::string(64, 'A') + std::string(256, 'z'));
     Bytes expected;
@@ -233,7 +233,7 @@ TEST(TerminalScanCodesTest, ABurstOfInputLosesNoScanCode) {
     FakeKeyboard keyboard;
     platform::RawKeyboard raw(keyboard);
     console.console.chooseScanSource(&raw, 0);
-    platform::TerminalScanCodes consoleSource(console.console);
+    terminal::TerminalScanCodes consoleSource(console.console);
     consoleSource.install();
     std::string pauses;
     expected.clear();
@@ -253,7 +253,7 @@ TEST(TerminalScanCodesTest, ConsoleThatRefusesRawModeFallsBackToSynthesis) {
     keyboard.refuse = true;
     platform::RawKeyboard raw(keyboard);
     t.console.chooseScanSource(&raw, 0);
-    platform::TerminalScanCodes source(t.console);
+    terminal::TerminalScanCodes source(t.console);
     source.install();
     t.type("A");
     EXPECT_EQ(readBytes(source, 4), (Bytes{0x2A, 0x1E, 0x9E, 0xAA}));

@@ -20,7 +20,7 @@
 namespace kqv::test {
 namespace {
 
-namespace signals = platform::terminal_signals;
+namespace signals = terminal::signals;
 
 struct Ended {
     bool bySignal = false;
