@@ -17,6 +17,7 @@
 #include "core/files/byte_reader.h"
 #include "core/files/file_access.h"
 #include "core/files/record_files.h"
+#include "core/files/record_update.h"
 #include "core/record/record.h"
 #include "fuzz_support.h"
 #include "support/faulty_files.h"
@@ -68,7 +69,7 @@ void scan(const std::string& path, const ReferenceScan& ref, Fault fault) {
     readerStart(handle);
     std::uint16_t crc = 0;
     const bool complete = scanExecutable(crc);
-    closeFile(handle);
+    platform::files().close(handle);
     if (fault == Fault::read) {
         FUZZ_CHECK(!complete);
         return;
@@ -90,8 +91,9 @@ void readRecord(const std::string& path, const Bytes& content, const ReferenceSc
     const bool configLike = content.size() >= rec::signatureSize &&
                             std::memcmp(content.data(), rec::signatureText, rec::signatureSize) == 0;
     ConfigRecord got{};
-    bool isConfig = false;
-    const bool ok = readAnyRecord(path.c_str(), got, isConfig);
+    RecordSource source;
+    const bool ok = readAnyRecord(path.c_str(), got, source).done();
+    const bool isConfig = source.isConfig;
     if (fault == Fault::open || fault == Fault::read) {
         FUZZ_CHECK(!ok);
         return;
@@ -113,13 +115,35 @@ void readRecord(const std::string& path, const Bytes& content, const ReferenceSc
     }
 }
 
+// Whether the file starts with a valid configuration record.
+bool startsAsConfig(const Bytes& content) {
+    ConfigRecord first{};
+    std::copy_n(content.begin(), std::min(content.size(), recordSize), first.bytes.begin());
+    return content.size() >= recordSize && validateRecord(first);
+}
+
+// The record through the one update routine, as the full-screen program
+// and the command line write it.
+bool update(const std::string& path, UpdateTarget target, ConfigRecord& record) {
+    static UpdateResult result;
+    UpdateRequest request;
+    request.name = path.c_str();
+    request.target = target;
+    request.record = &record;
+    updateRecordFile(request, result);
+    FUZZ_CHECK(result.outcome.changed == result.outcome.done());
+    return result.outcome.done();
+}
+
 void patch(const std::string& path, const Bytes& content, const ReferenceScan& ref, ConfigRecord record,
            bool readOnly, Fault fault) {
     const Stat was = statOf(path);
-    const bool ok = patchExecutableFile(path.c_str(), record);
+    const bool ok = update(path, UpdateTarget::executable, record);
     const Bytes now = test::readBytes(path);
     FUZZ_CHECK(sameStat(statOf(path), was));
-    const bool expected = ref.crcMatches() && !readOnly && fault == Fault::none;
+    // A configuration file is no executable, whatever follows its record.
+    const bool config = ref.found && ref.offset == 0 && startsAsConfig(content);
+    const bool expected = ref.crcMatches() && !readOnly && fault == Fault::none && !config;
     FUZZ_CHECK(ok == expected);
     if (!ok) {
         FUZZ_CHECK(now == content);
@@ -132,16 +156,18 @@ void patch(const std::string& path, const Bytes& content, const ReferenceScan& r
     FUZZ_CHECK(fuzz::referenceScan(now).crcMatches());
 }
 
-// A save over the file: afterwards the 158 bytes of the record, or on a
-// refusal the file as it was; no new file left behind either way.
+// A save over the file, which only an empty file or a configuration file
+// takes: afterwards the 158 bytes of the record, or on a refusal the file as
+// it was; no new file left behind either way.
 void save(const std::string& path, const Bytes& content, ConfigRecord record, bool readOnly,
           test::FaultyFiles& f, bool failCommit) {
     f.failCommit = failCommit;
     const std::size_t entries = fuzz::scratchEntries();
-    const bool ok = writeConfigFile(path.c_str(), record);
+    const bool ok = update(path, UpdateTarget::configuration, record);
     f.failCommit = false;
     FUZZ_CHECK(fuzz::scratchEntries() == entries);
-    FUZZ_CHECK(ok == (!readOnly && !failCommit));
+    const bool replaceable = content.empty() || startsAsConfig(content);
+    FUZZ_CHECK(ok == (!readOnly && !failCommit && replaceable));
     const Bytes now = test::readBytes(path);
     if (ok) {
         FUZZ_CHECK(validateRecord(record));

@@ -56,6 +56,18 @@ public:
     int patches = 0;
     std::vector<std::string> saved;  // names the session saved under
 
+    platform::FileError lastError() const override { return real().lastError(); }
+    bool resolve(const char* name, char* path, std::size_t size, platform::FileInfo& info) override {
+        return real().resolve(name, path, size, info);
+    }
+    bool describe(platform::FileHandle h, platform::FileInfo& info) override { return real().describe(h, info); }
+    bool createTemporary(char*, std::size_t, platform::FileHandle&) override {
+        FUZZ_CHECK(!"the full-screen program makes no temporary file");
+        return false;
+    }
+    bool lock(const char* name, int waitMs) override { return real().lock(name, waitMs); }
+    void unlock() override { real().unlock(); }
+
     bool openForUpdate(const char* name, platform::FileHandle& handle) override {
         if (!real().openForUpdate(name, handle)) {
             return false;

@@ -1,202 +1,75 @@
 #include "cli/cli_io.h"
 
-#include <errno.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cstdlib>
+#include <cerrno>
 #include <cstring>
 
 #include "cli/command_line.h"
+#include "cli/file_messages.h"
 #include "cli/json.h"
-#include "cli/record_compare.h"
 #include "cli/quoted_name.h"
-#include "cli/write_target.h"
-#include "core/files/file_access.h"
-#include "core/files/record_files.h"
+#include "cli/record_compare.h"
+#include "platform/host/files.h"
+#include "platform/host/streams.h"
 
 namespace kqv::cli {
 
 namespace {
 
 constexpr char standardInput[] = "(standard input)";
-
-// The last message of the file routines, without its centring blanks, and
-// errno as it was when the message came.
-std::string fileMessage;
-const char* rawMessage = "";
-int messageErrno = 0;
 bool inputTaken = false;
 
-void keepMessage(const char* message) {
-    messageErrno = errno;
-    rawMessage = message;
-    std::string_view m = message;
-    while (!m.empty() && m.front() == ' ') {
-        m.remove_prefix(1);
-    }
-    while (!m.empty() && m.back() == ' ') {
-        m.remove_suffix(1);
-    }
-    fileMessage = m;
-}
-
-// Before each file operation: errno too, so that a message keeps only what
-// the operation itself set.
-void clearMessage() {
-    fileMessage.clear();
-    rawMessage = "";
-    messageErrno = 0;
-    errno = 0;
-}
-
-// The messages of a failed system call, which have a reason to add.
-bool hasReason() {
-    for (const char* m : {openMessage, createMessage, readMessage, writeMessage}) {
-        if (std::strcmp(rawMessage, m) == 0) {
-            return true;
-        }
-    }
-    return false;
-}
-
-// The directory a file of that name is created in.
-std::string directoryOf(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? "." : path.substr(0, slash + 1);
-}
-
-// Why a file could not be opened, read, created or written: what it is
-// when it is no regular file, else what the system says.
-std::string reasonFor(const std::string& path, bool writing) {
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0) {
-        const int missing = errno;
-        if (writing && missing == ENOENT) {
-            if (::access(directoryOf(path).c_str(), W_OK) != 0) {
-                return std::strerror(errno);
-            }
-        }
-        return std::strerror(missing);
-    }
-    if (S_ISDIR(st.st_mode)) {
-        return "Is a directory";
-    }
-    if (S_ISFIFO(st.st_mode)) {
-        return "Is a FIFO";
-    }
-    if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)) {
-        return "Is a device";
-    }
-    if (S_ISSOCK(st.st_mode)) {
-        return "Is a socket";
-    }
-    if (::access(path.c_str(), R_OK) != 0) {
-        return std::strerror(errno);
-    }
-    if (writing && (st.st_mode & 0222) == 0) {
-        return "Read-only file";
-    }
-    if (writing && ::access(path.c_str(), W_OK) != 0) {
-        return std::strerror(errno);
-    }
-    return messageErrno != 0 ? std::strerror(messageErrno) : "";
-}
-
-// Copies standard input into a temporary file, whose name is left in path.
-bool copyInput(std::FILE* in, std::string& path) {
-    const char* dir = std::getenv("TMPDIR");
-    path = std::string(dir != nullptr && *dir != 0 ? dir : "/tmp") + "/kqvcfg-input-XXXXXX";
-    const int fd = ::mkstemp(path.data());
-    if (fd < 0) {
-        return false;
-    }
-    char buffer[8192];
-    bool ok = true;
-    for (std::size_t n; ok && (n = std::fread(buffer, 1, sizeof buffer, in)) > 0;) {
-        for (std::size_t done = 0; ok && done < n;) {
-            const ssize_t w = ::write(fd, buffer + done, n - done);
-            ok = w > 0;
-            done += w > 0 ? static_cast<std::size_t>(w) : 0;
-        }
-    }
-    ok = ok && std::ferror(in) == 0;
-    ok = ::close(fd) == 0 && ok;
-    if (!ok) {
-        ::unlink(path.c_str());
-    }
-    return ok;
-}
-
-}  // namespace
-
-int Context::usage(const std::string& what) const {
-    std::fprintf(err, "kqvcfg: %s\nTry 'kqvcfg --help' for more information.\n", what.c_str());
-    return statusUsage;
-}
-
-int Context::refuse(std::string_view file, const std::string& what) const {
-    if (refusal != nullptr) {
-        *refusal = what;
-        return statusRefused;
-    }
-    std::fprintf(err, "kqvcfg: %s: %s\n", quotedName(file).c_str(), what.c_str());
-    return statusRefused;
-}
-
-int Context::refuseFile(std::string_view file, bool writing) const {
-    // The file routines name the cause of every failure they report.
-    std::string text = fileMessage;
-    if (hasReason() && !isStandardStream(file) && file != standardInput) {
-        const std::string reason = reasonFor(std::string(file), writing);
-        if (!reason.empty()) {
-            text += " (" + reason + ")";
-        }
-    }
-    return refuse(file, text);
-}
-
-bool isStandardStream(std::string_view name) { return name == "-"; }
-
-void startFileMessages() {
-    setFileMessageSink(keepMessage);
-    setFileFailureSink(keepMessage);
-    inputTaken = false;
-}
-
-bool loadRecord(const Context& c, const char* name, ConfigRecord& record, bool& isConfig) {
-    clearMessage();
-    if (!isStandardStream(name)) {
-        if (readAnyRecord(name, record, isConfig)) {
-            return true;
-        }
-        c.refuseFile(name);
-        return false;
-    }
+bool takeInput(const Context& c) {
     if (inputTaken) {
         c.refuse(standardInput, "already read; '-' can stand for it only once");
         return false;
     }
     inputTaken = true;
-    std::string copy;
-    if (!copyInput(c.in, copy)) {
-        c.refuse(standardInput, "Read Error.");
-        return false;
-    }
-    const bool read = readAnyRecord(copy.c_str(), record, isConfig);
-    ::unlink(copy.c_str());
-    if (!read) {
-        c.refuseFile(standardInput);
-    }
-    return read;
+    return true;
 }
 
-namespace {
+std::string tooLong(std::size_t limit, const char* what) {
+    return "more than " + std::to_string(limit >> 20) + " MiB of " + what + "; nothing read";
+}
+
+// Copies standard input into a temporary file, named in path and open as
+// handle until the caller closes it, which removes it.
+bool copyInput(const Context& c, char* path, std::size_t size, platform::FileHandle& handle) {
+    platform::Files& host = platform::files();
+    FileOutcome outcome;
+    outcome.file = standardInput;
+    if (!host.createTemporary(path, size, handle)) {
+        outcome.failHere(FileFailure::cannotCreate);
+        c.refuseFile(outcome);
+        return false;
+    }
+    char buffer[8192];
+    std::size_t total = 0;
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, c.in)) > 0;) {
+        total += n;
+        if (total > inputFileLimit) {
+            c.refuse(standardInput, tooLong(inputFileLimit, "input"));
+            host.close(handle);
+            return false;
+        }
+        if (host.write(handle, buffer, static_cast<std::uint32_t>(n)) != static_cast<std::int32_t>(n)) {
+            outcome.failHere(FileFailure::write);
+            c.refuseFile(outcome);
+            host.close(handle);
+            return false;
+        }
+    }
+    if (std::ferror(c.in) != 0) {
+        outcome.fail(FileFailure::read, platform::FileError::system(errno));
+        c.refuseFile(outcome);
+        host.close(handle);
+        return false;
+    }
+    return true;
+}
 
 // The 158 bytes to standard output, which must not be a terminal.
 int writeStandardOutput(const Context& c, ConfigRecord& record) {
-    const int fd = ::fileno(c.out);
-    if (fd >= 0 && ::isatty(fd) != 0) {
+    if (platform::isTerminal(c.out)) {
         return c.refuse("-", "standard output is a terminal; redirect it to a file or a pipe");
     }
     storeChecksum(record);
@@ -204,30 +77,6 @@ int writeStandardOutput(const Context& c, ConfigRecord& record) {
         return c.refuse("-", std::strerror(errno));
     }
     return statusDone;
-}
-
-// The checks of a write that are not the write itself; false after a
-// message.
-bool checkWritable(const Context& c, const char* name, bool asConfig) {
-    clearMessage();
-    if (!asConfig) {
-        return mayPatchExecutableFile(name) || (c.refuseFile(name, true), false);
-    }
-    std::string why;
-    if (!mayWriteConfigFile(name, why)) {
-        c.refuse(name, why);
-        return false;
-    }
-    if (::access(directoryOf(name).c_str(), W_OK) != 0) {
-        c.refuse(name, "Unable to create file. (" + std::string(std::strerror(errno)) + ")");
-        return false;
-    }
-    return true;
-}
-
-off_t sizeOf(const char* name) {
-    struct stat st {};
-    return ::stat(name, &st) == 0 ? st.st_size : -1;
 }
 
 // What a dry run would change, as diff prints it; every setting for a file
@@ -247,66 +96,106 @@ std::string wouldChange(const ConfigRecord* old, const ConfigRecord& record) {
     return text;
 }
 
+// Large, and used by one update at a time.
+UpdateResult update;
+
 }  // namespace
 
-bool mayUpdate(const char* name, bool isConfig) {
-    std::string ignored;
-    const Context quiet{nullptr, nullptr, nullptr, &ignored};
-    return !isStandardStream(name) && ::access(name, W_OK) == 0 && checkWritable(quiet, name, isConfig);
+int Context::usage(const std::string& what) const {
+    std::fprintf(err, "kqvcfg: %s\nTry 'kqvcfg --help' for more information.\n", what.c_str());
+    return statusUsage;
 }
 
-int updateRecord(const Context& c, const char* name, ConfigRecord record, bool asConfig, bool keepTail,
-                 const UpdateMode& mode) {
-    if (isStandardStream(name)) {
-        return mode.dryRun ? statusDone : writeStandardOutput(c, record);
-    }
-    storeChecksum(record);
-    const UpdateLock lock(name);
-    if (!lock.held()) {
-        return c.refuseFile(name, true);
-    }
-    // What the file holds now, when it holds a record.
-    ConfigRecord old;
-    bool oldConfig = false;
-    clearMessage();
-    const off_t size = sizeOf(name);
-    const bool holdsRecord = size >= 0 && readAnyRecord(name, old, oldConfig);
-    if (!asConfig && holdsRecord && oldConfig) {
-        return c.refuse(name, "is a configuration file, not an executable");
-    }
-    const bool same = holdsRecord && oldConfig == asConfig && old == record &&
-                      (!asConfig || keepTail || size == static_cast<off_t>(recordSize));
-    if (!same && mode.dryRun && !checkWritable(c, name, asConfig)) {
+int Context::refuse(std::string_view file, const std::string& what) const {
+    if (refusal != nullptr) {
+        *refusal = what;
         return statusRefused;
     }
-    if (!same && !mode.dryRun) {
-        clearMessage();
-        std::string why;
-        if (asConfig && !mayWriteConfigFile(name, why)) {
-            return c.refuse(name, why);
-        }
-        const bool written = asConfig ? writeConfigFile(name, record, keepTail)
-                                      : patchExecutableFile(name, record, mode.keepTimes);
-        if (!written) {
-            return c.refuseFile(name, true);
-        }
+    std::fprintf(err, "kqvcfg: %s: %s\n", quotedName(file).c_str(), what.c_str());
+    return statusRefused;
+}
+
+int Context::refuseFile(const FileOutcome& outcome) const {
+    return refuse(outcome.file != nullptr ? outcome.file : "", fileMessage(outcome));
+}
+
+bool isStandardStream(std::string_view name) { return name == "-"; }
+
+void startCommand() { inputTaken = false; }
+
+bool loadRecord(const Context& c, const char* name, ConfigRecord& record, RecordSource& source) {
+    if (!isStandardStream(name)) {
+        const FileOutcome read = readAnyRecord(name, record, source);
+        return read.done() || (c.refuseFile(read), false);
     }
-    if (mode.json) {
-        std::fprintf(c.out, "{\"file\": %s, \"changed\": %s}\n", jsonString(name).c_str(), same ? "false" : "true");
-    } else if (mode.dryRun && !same) {
-        std::fputs(wouldChange(holdsRecord && oldConfig == asConfig ? &old : nullptr, record).c_str(), c.out);
+    static char copy[platform::pathCapacity];
+    platform::FileHandle handle = platform::noFile;
+    if (!takeInput(c) || !copyInput(c, copy, sizeof copy, handle)) {
+        return false;
+    }
+    FileOutcome read = readAnyRecord(copy, record, source);
+    platform::files().close(handle);
+    read.file = standardInput;
+    return read.done() || (c.refuseFile(read), false);
+}
+
+int writeRecord(const Context& c, const char* name, UpdateTarget target, ConfigRecord* record,
+                RecordChange* change, bool keepTail, const WriteFlags& flags) {
+    if (isStandardStream(name)) {
+        return flags.dryRun ? statusDone : writeStandardOutput(c, *record);
+    }
+    UpdateRequest request;
+    request.name = name;
+    request.target = target;
+    request.record = record;
+    request.change = change;
+    request.mode = flags.dryRun ? UpdateMode::dryRun : UpdateMode::write;
+    request.keepTail = keepTail;
+    request.keepTimes = flags.keepTimes;
+    request.skipWhenSame = true;
+    updateRecordFile(request, update);
+    const FileOutcome& outcome = update.outcome;
+    if (!outcome.done()) {
+        return outcome.failure == FileFailure::changeRefused ? statusRefused : c.refuseFile(outcome);
+    }
+    if (outcome.failure == FileFailure::timesNotKept) {
+        std::fprintf(c.err, "kqvcfg: %s: warning: %s\n", quotedName(name).c_str(), fileMessage(outcome).c_str());
+    }
+    if (flags.json) {
+        std::fprintf(c.out, "{\"file\": %s, \"changed\": %s}\n", jsonString(name).c_str(),
+                     outcome.changed ? "true" : "false");
+    } else if (flags.dryRun && outcome.changed) {
+        std::fputs(wouldChange(update.held ? &update.old : nullptr, update.written).c_str(), c.out);
     }
     return statusDone;
 }
 
-bool readInputLines(const Context& c, std::vector<std::string>& lines) {
-    if (inputTaken) {
-        c.refuse(standardInput, "already read; '-' can stand for it only once");
+bool mayUpdate(const char* name, const ConfigRecord& record) {
+    if (isStandardStream(name)) {
         return false;
     }
-    inputTaken = true;
+    ConfigRecord copy = record;
+    UpdateRequest request;
+    request.name = name;
+    request.target = UpdateTarget::asItIs;
+    request.record = &copy;
+    request.mode = UpdateMode::check;
+    request.skipWhenSame = true;
+    updateRecordFile(request, update);
+    return update.outcome.done();
+}
+
+bool readInputLines(const Context& c, std::vector<std::string>& lines) {
+    if (!takeInput(c)) {
+        return false;
+    }
     std::string line;
+    std::size_t total = 0;
     for (int ch; (ch = std::fgetc(c.in)) != EOF;) {
+        if (++total > inputLinesLimit) {
+            c.refuse(standardInput, tooLong(inputLinesLimit, "NAME=VALUE lines"));
+            return false;
+        }
         if (ch == '\n') {
             lines.push_back(line);
             line.clear();

@@ -1,7 +1,5 @@
 #include "cli/command_line.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
@@ -20,9 +18,10 @@
 #include "cli/quoted_name.h"
 #include "cli/record_compare.h"
 #include "cli/record_json.h"
-#include "core/files/file_access.h"
 #include "core/files/record_files.h"
+#include "core/files/record_update.h"
 #include "core/keys/command_key_names.h"
+#include "platform/host/files.h"
 
 namespace kqv::cli {
 
@@ -30,20 +29,20 @@ namespace {
 
 constexpr char versionText[] = "kqvcfg 1.00\n";
 
-// The offset of the record in the executable last read.
-std::optional<std::uint32_t> offsetOf(bool isConfig) {
-    return isConfig ? std::nullopt : std::optional<std::uint32_t>(recordOffset);
+// The offset of the record in the executable it was read from.
+std::optional<std::uint32_t> offsetOf(const RecordSource& source) {
+    return source.isConfig ? std::nullopt : std::optional<std::uint32_t>(source.offset);
 }
 
 int show(const Context& c, const Invocation& a) {
     const char* name = a.operands[0];
     ConfigRecord r;
-    bool isConfig = false;
-    if (!loadRecord(c, name, r, isConfig)) {
+    RecordSource source;
+    if (!loadRecord(c, name, r, source)) {
         return statusRefused;
     }
     if (a.has("--json")) {
-        std::fputs(recordDocument(name, r, isConfig, offsetOf(isConfig)).c_str(), c.out);
+        std::fputs(recordDocument(name, r, source.isConfig, offsetOf(source)).c_str(), c.out);
         return statusDone;
     }
     for (const auto& [n, v] : settingsOf(r)) {
@@ -62,8 +61,9 @@ bool checksumHolds(const Context& c, const char* name, const ConfigRecord& r, bo
     return true;
 }
 
-bool loadSound(const Context& c, const char* name, ConfigRecord& r, bool& isConfig) {
-    return loadRecord(c, name, r, isConfig) && checksumHolds(c, name, r, isConfig);
+bool loadSound(const Context& c, const char* name, ConfigRecord& r) {
+    RecordSource source;
+    return loadRecord(c, name, r, source) && checksumHolds(c, name, r, source.isConfig);
 }
 
 // One line per file, in order, as "F: OK (...)" or "F: FAILED (reason)";
@@ -76,18 +76,19 @@ int check(const Context& c, const Invocation& a) {
         std::string reason;
         const Context quietly{c.in, c.out, c.err, &reason};
         ConfigRecord r;
-        bool isConfig = false;
-        const bool loaded = loadRecord(quietly, name, r, isConfig);
+        RecordSource source;
+        const bool loaded = loadRecord(quietly, name, r, source);
+        const bool isConfig = source.isConfig;
         const bool ok = loaded && checksumHolds(quietly, name, r, isConfig);
         status = ok ? status : statusRefused;
         if (json) {
-            const bool writable = loaded && mayUpdate(name, isConfig);
+            const bool writable = loaded && mayUpdate(name, r);
             std::fprintf(c.out,
                          "{\"file\": %s, \"ok\": %s, \"kind\": %s, \"offset\": %s, \"checksum\": %s, "
                          "\"writable\": %s, \"error\": %s}\n",
                          jsonString(name).c_str(), ok ? "true" : "false",
                          !loaded ? "null" : isConfig ? "\"configuration\"" : "\"executable\"",
-                         loaded && !isConfig ? std::to_string(recordOffset).c_str() : "null",
+                         loaded && !isConfig ? std::to_string(source.offset).c_str() : "null",
                          loaded ? jsonString(checksumName(checksumOf(r, isConfig))).c_str() : "null",
                          writable ? "true" : "false", ok ? "null" : jsonString(reason).c_str());
         } else if (!ok) {
@@ -96,13 +97,13 @@ int check(const Context& c, const Invocation& a) {
             std::fprintf(c.out, "%s: OK (configuration)\n", quotedName(name).c_str());
         } else if (!quiet) {
             std::fprintf(c.out, "%s: OK (executable, record at offset %u)\n", quotedName(name).c_str(),
-                         static_cast<unsigned>(recordOffset));
+                         static_cast<unsigned>(source.offset));
         }
     }
     return status;
 }
 
-UpdateMode updateMode(const Invocation& a) {
+WriteFlags writeFlags(const Invocation& a) {
     return {a.has("--dry-run") || a.has("-n"), a.has("--json"), !a.has("--touch")};
 }
 
@@ -208,6 +209,72 @@ bool keysAcceptable(const Context& c, const std::string& file, const ConfigRecor
     return true;
 }
 
+// The assignments of set, made to the record the file holds while the
+// update holds the file: all of them, or none when one is refused.
+class SetChange final : public RecordChange {
+public:
+    SetChange(const Context& c, const std::string& file, const std::vector<Assignment>& assignments, bool anyKey,
+              bool keySetGiven)
+        : c_(c), file_(file), assignments_(assignments), anyKey_(anyKey), keySetGiven_(keySetGiven) {}
+
+    bool change(ConfigRecord& r) override {
+        if (!assign(r, false)) {
+            return false;
+        }
+        const bool wholeRecord = describesRecordWithoutKeys(assignments_);
+        if (wholeRecord) {
+            for (std::size_t slot = 0; slot < commandCount; ++slot) {
+                r.setWord(rec::customKeys + 2 * slot, 0);
+            }
+        }
+        if (anyKey_) {
+            // As "Customise Keys": the keys start from the chosen built-in set.
+            if (!hasCustomKeys(r)) {
+                const CommandKeySet& builtIn = builtInKeySet(settingValue(r, setting::keySet));
+                for (std::size_t slot = 0; slot < commandCount; ++slot) {
+                    r.setWord(rec::customKeys + 2 * slot, builtIn[slot]);
+                }
+            }
+            if (!assign(r, true) || !keysAcceptable(c_, file_, r, assignments_)) {
+                return false;
+            }
+            if (!keySetGiven_) {
+                storeSetting(r, setting::keySet, keySetValue::custom);
+            }
+        }
+        // A whole listing reproduces a record as show described it, even one
+        // that names the custom set without holding custom keys.
+        if (!wholeRecord && settingValue(r, setting::keySet) == keySetValue::custom && !hasCustomKeys(r)) {
+            c_.refuse(file_, "key-definitions: Custom needs custom keys; assign a key.* setting as well");
+            return false;
+        }
+        return true;
+    }
+
+private:
+    const Context& c_;
+    const std::string& file_;
+    const std::vector<Assignment>& assignments_;
+    bool anyKey_;
+    bool keySetGiven_;
+
+    // The assignments of command keys, or of everything else.
+    bool assign(ConfigRecord& r, bool keys) {
+        for (const Assignment& a : assignments_) {
+            if ((a.setting->kind == Kind::commandKey) != keys) {
+                continue;
+            }
+            std::string accepted;
+            if (!storeValue(r, *a.setting, a.value, accepted) && !namesGivenBytes(a, assignments_)) {
+                c_.refuse(file_, a.setting->name + ": '" + escapedText(a.value) + "' is not accepted; accepted: " +
+                                     accepted);
+                return false;
+            }
+        }
+        return true;
+    }
+};
+
 int set(const Context& c, const Invocation& call) {
     const std::string file(call.operands[0]);
     if (isStandardStream(file)) {
@@ -243,74 +310,21 @@ int set(const Context& c, const Invocation& call) {
         keySetGiven = keySetGiven || s->kind == Kind::keySet;
     }
 
-    ConfigRecord r;
-    bool isConfig = false;
-    // From the read to the write, a second writer waits for this one.
-    const UpdateLock lock(file.c_str());
-    if (!lock.held()) {
-        return c.refuseFile(file);
-    }
-    if (!loadRecord(c, file.c_str(), r, isConfig)) {
-        return statusRefused;
-    }
-    auto apply = [&](bool keys) {
-        for (const Assignment& a : assignments) {
-            if ((a.setting->kind == Kind::commandKey) != keys) {
-                continue;
-            }
-            std::string accepted;
-            if (!storeValue(r, *a.setting, a.value, accepted) && !namesGivenBytes(a, assignments)) {
-                c.refuse(file, a.setting->name + ": '" + escapedText(a.value) + "' is not accepted; accepted: " +
-                                   accepted);
-                return false;
-            }
-        }
-        return true;
-    };
-    if (!apply(false)) {
-        return statusRefused;
-    }
-    const bool wholeRecord = describesRecordWithoutKeys(assignments);
-    if (wholeRecord) {
-        for (std::size_t slot = 0; slot < commandCount; ++slot) {
-            r.setWord(rec::customKeys + 2 * slot, 0);
-        }
-    }
-    if (anyKey) {
-        // As "Customise Keys": the keys start from the chosen built-in set.
-        if (!hasCustomKeys(r)) {
-            const CommandKeySet& builtIn = builtInKeySet(settingValue(r, setting::keySet));
-            for (std::size_t slot = 0; slot < commandCount; ++slot) {
-                r.setWord(rec::customKeys + 2 * slot, builtIn[slot]);
-            }
-        }
-        if (!apply(true) || !keysAcceptable(c, file, r, assignments)) {
-            return statusRefused;
-        }
-        if (!keySetGiven) {
-            storeSetting(r, setting::keySet, keySetValue::custom);
-        }
-    }
-    // A whole listing reproduces a record as show described it, even one
-    // that names the custom set without holding custom keys.
-    if (!wholeRecord && settingValue(r, setting::keySet) == keySetValue::custom && !hasCustomKeys(r)) {
-        return c.refuse(file, "key-definitions: Custom needs custom keys; assign a key.* setting as well");
-    }
-    return updateRecord(c, file.c_str(), r, isConfig, true, updateMode(call));
+    SetChange change(c, file, assignments, anyKey, keySetGiven);
+    return writeRecord(c, file.c_str(), UpdateTarget::asItIs, nullptr, &change, true, writeFlags(call));
 }
 
 int defaults(const Context& c, const Invocation& a) {
-    return updateRecord(c, a.operands[0], defaultRecord, true, false, updateMode(a));
+    ConfigRecord r = defaultRecord;
+    return writeRecord(c, a.operands[0], UpdateTarget::configuration, &r, nullptr, false, writeFlags(a));
 }
 
 int extract(const Context& c, const Invocation& a) {
-    const char* from = a.operands[0];
     ConfigRecord r;
-    bool isConfig = false;
-    if (!loadSound(c, from, r, isConfig)) {
+    if (!loadSound(c, a.operands[0], r)) {
         return statusRefused;
     }
-    return updateRecord(c, a.operands[1], r, true, false, updateMode(a));
+    return writeRecord(c, a.operands[1], UpdateTarget::configuration, &r, nullptr, false, writeFlags(a));
 }
 
 // The record of a configuration file or of another executable into an
@@ -321,11 +335,10 @@ int apply(const Context& c, const Invocation& a) {
         return c.usage("apply writes into an executable in place; '-' is no executable");
     }
     ConfigRecord r;
-    bool isConfig = false;
-    if (!loadSound(c, from, r, isConfig)) {
+    if (!loadSound(c, from, r)) {
         return statusRefused;
     }
-    return updateRecord(c, a.operands[1], r, false, false, updateMode(a));
+    return writeRecord(c, a.operands[1], UpdateTarget::executable, &r, nullptr, false, writeFlags(a));
 }
 
 // Exits as diff and cmp do: 0 when the records are the same, 1 when they
@@ -333,8 +346,8 @@ int apply(const Context& c, const Invocation& a) {
 int diff(const Context& c, const Invocation& a) {
     ConfigRecord records[2];
     for (int i = 0; i < 2; ++i) {
-        bool isConfig = false;
-        if (!loadRecord(c, a.operands[static_cast<std::size_t>(i)], records[i], isConfig)) {
+        RecordSource source;
+        if (!loadRecord(c, a.operands[static_cast<std::size_t>(i)], records[i], source)) {
             return statusUsage;
         }
     }
@@ -349,8 +362,11 @@ bool looksLikeCommand(std::string_view word) {
     if (word.find_first_of("./") != std::string_view::npos || word.starts_with("-")) {
         return false;
     }
-    struct stat st {};
-    return ::stat(std::string(word).c_str(), &st) != 0;
+    static char path[platform::pathCapacity];
+    platform::FileInfo info;
+    const std::string name(word);
+    return !platform::files().resolve(name.c_str(), path, sizeof path, info) ||
+           info.kind == platform::NodeKind::missing;
 }
 
 // Without an operand, every setting name; with one, the values of that
@@ -561,7 +577,7 @@ int run(const Context& c, int argc, const char* const* argv, ScreenOptions& scre
     if (invocation.operands.size() < command->fewest || invocation.operands.size() > command->most) {
         return c.usage(command->wrongCount);
     }
-    startFileMessages();
+    startCommand();
     return command->handler(c, invocation);
 }
 

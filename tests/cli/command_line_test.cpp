@@ -396,10 +396,10 @@ TEST_F(CliExeTest, FailedSeeksAndClosesNameTheirCause) {
         const char* message;
     };
     const Case cases[] = {
-        {&FaultyFiles::failSeek, {"show", exe}, "KQV.EXE", "Seek Error."},
-        {&FaultyFiles::failSeek, {"apply", cfg, exe}, "KQV.EXE", "Seek Error."},
-        {&FaultyFiles::failClose, {"show", exe}, "KQV.EXE", "Close Error."},
-        {&FaultyFiles::failClose, {"show", cfg}, "a.cfg", "Close Error."},
+        {&FaultyFiles::failSeek, {"show", exe}, "KQV.EXE", "Seek Error. (Input/output error)"},
+        {&FaultyFiles::failSeek, {"apply", cfg, exe}, "KQV.EXE", "Seek Error. (Input/output error)"},
+        {&FaultyFiles::failClose, {"show", exe}, "KQV.EXE", "Close Error. (Input/output error)"},
+        {&FaultyFiles::failClose, {"show", cfg}, "a.cfg", "Close Error. (Input/output error)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args[0] + " " + c.message);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/files/file_access.h"
+#include "screen/files/file_messages.h"
 #include "core/record/record.h"
 #include "platform/host/files.h"
 #include "screen/files/error_box.h"

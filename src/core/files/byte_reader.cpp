@@ -18,6 +18,7 @@ void readerStart(platform::FileHandle handle) {
     byteReader.blocksRead = 0;
     byteReader.endReached = false;
     byteReader.readFailed = false;
+    byteReader.readError = {};
 }
 
 bool readerFill() {
@@ -34,9 +35,11 @@ bool readerFill() {
     r.index = 0;
     ++r.blocksRead;
     std::uint16_t got = 0;
-    const bool read = readSome(r.handle, r.buffer, readerBlockSize, got);
+    FileOutcome outcome;
+    const bool read = readSome(r.handle, r.buffer, readerBlockSize, got, outcome);
     if (!read || got == 0) {
         r.readFailed = !read;
+        r.readError = outcome.why;
         r.count = 0;
         r.index = readerEmpty;
         r.endReached = true;

@@ -19,6 +19,7 @@ struct ByteReader {
     std::uint32_t blocksRead = 0;
     bool endReached = false;
     bool readFailed = false;  // the end came from a failed read
+    platform::FileError readError{};  // why it failed
 };
 
 extern ByteReader byteReader;

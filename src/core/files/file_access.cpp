@@ -2,18 +2,8 @@
 
 namespace kqv {
 
-static_assert(sizeof openMessage == messageLength + 1);
-static_assert(sizeof createMessage == messageLength + 1);
-static_assert(sizeof readMessage == messageLength + 1);
-static_assert(sizeof writeMessage == messageLength + 1);
-static_assert(sizeof invalidCfgMessage == messageLength + 1);
-static_assert(sizeof modifiedMessage == messageLength + 1);
-static_assert(sizeof busyMessage == messageLength + 1);
-
 namespace {
 
-FileMessageSink messageSink = nullptr;
-FileMessageSink failureSink = nullptr;
 int lockWaitMs = defaultLockWaitMs;
 int lockDepth = 0;
 
@@ -21,111 +11,69 @@ platform::Files& host() { return platform::files(); }
 
 }  // namespace
 
-void setFileMessageSink(FileMessageSink sink) { messageSink = sink; }
-
-void reportFileMessage(const char* message) {
-    if (messageSink != nullptr) {
-        messageSink(message);
-    }
+bool openFileForUpdate(const char* name, FileHandle& handle, FileOutcome& outcome) {
+    return host().openForUpdate(name, handle) || outcome.failHere(FileFailure::cannotOpen);
 }
 
-void setFileFailureSink(FileMessageSink sink) { failureSink = sink; }
-
-void reportFileFailure(const char* reason) {
-    if (failureSink != nullptr) {
-        failureSink(reason);
-    }
+bool openFileForRead(const char* name, FileHandle& handle, FileOutcome& outcome) {
+    return host().openForRead(name, handle) || outcome.failHere(FileFailure::cannotOpen);
 }
 
-bool openFileForUpdate(const char* name, FileHandle& handle) {
-    if (!host().openForUpdate(name, handle)) {
-        reportFileMessage(openMessage);
-        return false;
-    }
-    return true;
+bool createFile(const char* name, FileHandle& handle, FileOutcome& outcome) {
+    return host().create(name, handle) || outcome.failHere(FileFailure::cannotCreate);
 }
 
-bool openFileForRead(const char* name, FileHandle& handle) {
-    if (!host().openForRead(name, handle)) {
-        reportFileMessage(openMessage);
-        return false;
+bool readExact(FileHandle handle, void* buffer, std::uint16_t count, FileOutcome& outcome) {
+    const std::int32_t n = host().read(handle, buffer, count);
+    if (n == count) {
+        return true;
     }
-    return true;
+    // A short count is the end of the file, which the system gives no
+    // reason for.
+    return n < 0 ? outcome.failHere(FileFailure::read) : outcome.fail(FileFailure::read);
 }
 
-bool createFile(const char* name, FileHandle& handle) {
-    if (!host().create(name, handle)) {
-        reportFileMessage(createMessage);
-        return false;
-    }
-    return true;
+bool writeExact(FileHandle handle, const void* buffer, std::uint16_t count, FileOutcome& outcome) {
+    return host().write(handle, buffer, count) == count || outcome.failHere(FileFailure::write);
 }
 
-bool readExact(FileHandle handle, void* buffer, std::uint16_t count) {
-    if (host().read(handle, buffer, count) != count) {
-        reportFileMessage(readMessage);
-        return false;
-    }
-    return true;
+bool closeFile(FileHandle handle, FileOutcome& outcome) {
+    return host().close(handle) || outcome.failHere(FileFailure::close);
 }
 
-bool writeExact(FileHandle handle, const void* buffer, std::uint16_t count) {
-    if (host().write(handle, buffer, count) != count) {
-        reportFileMessage(writeMessage);
-        return false;
-    }
-    return true;
-}
-
-bool closeFile(FileHandle handle) {
-    if (!host().close(handle)) {
-        reportFileFailure(closeReason);
-        return false;
-    }
-    return true;
-}
-
-bool readSome(FileHandle handle, void* buffer, std::uint16_t count, std::uint16_t& got) {
+bool readSome(FileHandle handle, void* buffer, std::uint16_t count, std::uint16_t& got, FileOutcome& outcome) {
     const std::int32_t n = host().read(handle, buffer, count);
     if (n < 0 || n > count) {
-        return false;
+        return outcome.failHere(FileFailure::read);
     }
     got = static_cast<std::uint16_t>(n);
     return true;
 }
 
-bool seekFromStart(FileHandle handle, std::uint32_t offset) {
-    if (!host().seek(handle, offset)) {
-        reportFileFailure(seekReason);
-        return false;
-    }
-    return true;
+bool seekFromStart(FileHandle handle, std::uint32_t offset, FileOutcome& outcome) {
+    return host().seek(handle, offset) || outcome.failHere(FileFailure::seek);
 }
 
-bool getFileStamp(FileHandle handle, FileStamp& stamp) {
-    if (!host().getStamp(handle, stamp)) {
-        reportFileMessage(readMessage);
-        return false;
-    }
-    return true;
+bool getFileStamp(FileHandle handle, FileStamp& stamp, FileOutcome& outcome) {
+    return host().getStamp(handle, stamp) || outcome.failHere(FileFailure::read);
 }
 
-bool setFileStamp(FileHandle handle, const FileStamp& stamp) {
-    if (!host().setStamp(handle, stamp)) {
-        reportFileMessage(writeMessage);
-        return false;
-    }
-    return true;
+bool setFileStamp(FileHandle handle, const FileStamp& stamp, FileOutcome& outcome) {
+    return host().setStamp(handle, stamp) || outcome.failHere(FileFailure::write);
+}
+
+bool commitFile(FileHandle handle, FileOutcome& outcome) {
+    return host().commit(handle) || outcome.failHere(FileFailure::write);
 }
 
 void setLockWaitMs(int ms) { lockWaitMs = ms; }
 
-UpdateLock::UpdateLock(const char* name) {
+UpdateLock::UpdateLock(const char* name, FileOutcome& outcome) {
     if (lockDepth > 0 || host().lock(name, lockWaitMs)) {
         ++lockDepth;
         held_ = true;
     } else {
-        reportFileMessage(busyMessage);
+        outcome.failHere(FileFailure::busy);
     }
 }
 
@@ -135,24 +83,16 @@ UpdateLock::~UpdateLock() {
     }
 }
 
-bool commitFile(FileHandle handle) {
-    if (!host().commit(handle)) {
-        reportFileMessage(writeMessage);
-        return false;
-    }
-    return true;
-}
-
 OpenFile::~OpenFile() {
     if (handle_ != platform::noFile) {
         host().close(handle_);
     }
 }
 
-bool OpenFile::close() {
+bool OpenFile::close(FileOutcome& outcome) {
     const FileHandle h = handle_;
     handle_ = platform::noFile;
-    return closeFile(h);
+    return closeFile(h, outcome);
 }
 
 }  // namespace kqv

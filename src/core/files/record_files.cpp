@@ -1,6 +1,5 @@
 #include "core/files/record_files.h"
 
-#include <cstdio>
 #include <cstring>
 
 #include "core/files/byte_reader.h"
@@ -12,7 +11,6 @@ namespace kqv {
 bool recordFound = false;
 std::uint32_t recordOffset = 0;
 std::uint16_t storedCrc = 0;
-platform::FileStamp exeStamp{};
 
 namespace {
 
@@ -20,79 +18,25 @@ namespace {
 // that precede the CRC word: the rest of the record.
 constexpr std::size_t recordTail = recordSize - rec::signatureSize;
 
-// Scans the open executable from its start; false, after the message where
-// there is one, when it holds no record block or its CRC does not match.
-bool checkExecutable(FileHandle handle) {
-    readerStart(handle);
-    std::uint16_t crc = 0;
-    if (!scanExecutable(crc)) {
-        return false;
-    }
-    if (crc != storedCrc) {
-        reportFileMessage(modifiedMessage);
-        return false;
-    }
-    return true;
-}
-
-// Why a scan ended before the CRC word: a failed read, a file without the
-// signature, or one that ends inside the block.
-bool scanEnded() {
-    if (byteReader.readFailed) {
-        reportFileFailure(readMessage);
-    } else {
-        reportFileFailure(recordFound ? incompleteRecordReason : noRecordReason);
-    }
-    return false;
-}
-
-// A record whose signature and checksum hold but whose version is not the
-// current one: the message names the version found.
-bool refuseVersion(const ConfigRecord& record) {
-    static char message[64];
-    std::snprintf(message, sizeof message, "record version %04Xh is not the known %04Xh",
-                  static_cast<unsigned>(record.word(rec::version)), static_cast<unsigned>(rec::currentVersion));
-    reportFileMessage(message);
-    return false;
-}
-
 bool hasSignature(const ConfigRecord& record) {
     return std::memcmp(record.bytes.data(), rec::signatureText, rec::signatureSize) == 0;
 }
 
-// Copies what the named file holds after its record to handle; a file that
-// cannot be opened holds nothing to keep.
-bool copyTail(const char* name, FileHandle handle) {
-    OpenFile old;
-    if (!platform::files().openForRead(name, old.handle())) {
-        return true;
-    }
-    bool ok = seekFromStart(old.handle(), recordSize);
-    std::uint8_t buffer[512];
-    std::uint16_t got = 0;
-    while (ok) {
-        if (!readSome(old.handle(), buffer, sizeof buffer, got)) {
-            reportFileMessage(readMessage);
-            ok = false;
-        } else if (got == 0) {
-            break;
-        } else {
-            ok = writeExact(handle, buffer, got);
-        }
-    }
-    return ok;
+bool refuseVersion(const ConfigRecord& record, FileOutcome& outcome) {
+    outcome.version = record.word(rec::version);
+    return outcome.fail(FileFailure::unknownVersion);
 }
 
 }  // namespace
 
-bool scanExecutable(std::uint16_t& crc) {
+bool scanExecutable(std::uint16_t& crc, ConfigRecord* block) {
     recordFound = false;
     std::uint16_t value = 0;
     std::size_t match = 0;
     std::uint8_t byte = 0;
     for (;;) {
         if (!readerNextByte(byte)) {
-            return scanEnded();
+            return false;
         }
         value = crc16Update(value, byte);
         // A byte that breaks a partial match is not tried as a new start.
@@ -108,113 +52,128 @@ bool scanExecutable(std::uint16_t& crc) {
     recordOffset = readerPosition() - rec::signatureSize;
     for (std::size_t i = 0; i < recordTail; ++i) {
         if (!readerNextByte(byte)) {
-            return scanEnded();
+            return false;
         }
+        if (block != nullptr) {
+            block->bytes[rec::signatureSize + i] = byte;
+        }
+    }
+    if (block != nullptr) {
+        std::memcpy(block->bytes.data(), rec::signatureText, rec::signatureSize);
     }
     std::uint8_t low = 0;
     std::uint8_t high = 0;
     if (!readerNextByte(low) || !readerNextByte(high)) {
-        return scanEnded();
+        return false;
     }
     storedCrc = static_cast<std::uint16_t>(low | (high << 8));
     while (readerNextByte(byte)) {
         value = crc16Update(value, byte);
     }
+    if (byteReader.readFailed) {
+        return false;
+    }
     crc = value;
     return true;
 }
 
-bool readConfigFile(const char* name, ConfigRecord& record) {
+FileOutcome scanFailure() {
+    FileOutcome outcome;
+    if (byteReader.readFailed) {
+        outcome.fail(FileFailure::read, byteReader.readError);
+    } else {
+        outcome.fail(recordFound ? FileFailure::incompleteRecord : FileFailure::noRecord);
+    }
+    return outcome;
+}
+
+bool sameFile(const FileIdentity& identity, const char* path, const platform::FileInfo& info,
+              const ConfigRecord* record) {
+    const platform::FileInfo& was = identity.info;
+    return identity.known && std::strcmp(identity.path, path) == 0 && info.kind == was.kind &&
+           info.device == was.device && info.inode == was.inode && info.size == was.size &&
+           info.stamp.modifySeconds == was.stamp.modifySeconds &&
+           info.stamp.modifyNanoseconds == was.stamp.modifyNanoseconds && record != nullptr &&
+           *record == identity.record;
+}
+
+FileOutcome readConfigFile(const char* name, ConfigRecord& record, FileIdentity* identity) {
+    FileOutcome outcome;
+    outcome.file = name;
     OpenFile file;
-    if (!openFileForUpdate(name, file.handle()) || !readExact(file.handle(), record.bytes.data(), recordSize) ||
-        !file.close()) {
-        return false;
+    if (!openFileForUpdate(name, file.handle(), outcome) ||
+        !readExact(file.handle(), record.bytes.data(), recordSize, outcome)) {
+        return outcome;
+    }
+    if (identity != nullptr) {
+        // Only what a later save compares; a file that cannot be described
+        // is taken for another then.
+        platform::FileInfo ignored;
+        identity->known = platform::files().resolve(name, identity->path, sizeof identity->path, ignored) &&
+                          platform::files().describe(file.handle(), identity->info);
+        identity->record = record;
+    }
+    if (!file.close(outcome)) {
+        return outcome;
     }
     if (!validateRecord(record)) {
-        reportFileMessage(invalidCfgMessage);
-        return false;
+        outcome.fail(FileFailure::invalidConfig);
     }
-    return true;
+    return outcome;
 }
 
-bool writeConfigFile(const char* name, ConfigRecord& record, bool keepTail) {
-    storeChecksum(record);
-    const UpdateLock lock(name);
-    if (!lock.held()) {
-        return false;
-    }
-    OpenFile file;
-    // The new contents replace the old file only once they are complete
-    // and on the disk; closing an uncommitted file leaves the old one.
-    return createFile(name, file.handle()) && writeExact(file.handle(), record.bytes.data(), recordSize) &&
-           (!keepTail || copyTail(name, file.handle())) && commitFile(file.handle()) && file.close();
-}
-
-bool patchExecutableFile(const char* name, ConfigRecord& record, bool keepTimes) {
-    recordFound = false;
-    storeChecksum(record);
-    const UpdateLock lock(name);
-    if (!lock.held()) {
-        return false;
-    }
-    OpenFile file;
-    const FileHandle& handle = file.handle();
-    // The record and the times are flushed to the disk before the file is
-    // closed: a failed flush is a write error, and once it has succeeded the
-    // close has nothing left to lose, so its result is ignored.
-    if (!openFileForUpdate(name, file.handle()) || !getFileStamp(handle, exeStamp) || !checkExecutable(handle) ||
-        !seekFromStart(handle, recordOffset) || !writeExact(handle, record.bytes.data(), recordSize) ||
-        (keepTimes && !setFileStamp(handle, exeStamp)) || !commitFile(handle)) {
-        return false;
-    }
-    file.close();
-    return true;
-}
-
-bool mayPatchExecutableFile(const char* name) {
-    recordFound = false;
-    OpenFile file;
-    return openFileForUpdate(name, file.handle()) && checkExecutable(file.handle()) && file.close();
-}
-
-bool readAnyRecord(const char* name, ConfigRecord& record, bool& isConfig) {
-    recordFound = false;
-    isConfig = false;
-    OpenFile file;
-    const FileHandle& handle = file.handle();
-    if (!openFileForRead(name, file.handle())) {
-        return false;
-    }
+bool readRecordFrom(platform::FileHandle handle, ConfigRecord& record, RecordSource& source, FileOutcome& outcome) {
+    source = RecordSource{};
     std::uint16_t got = 0;
-    if (!readSome(handle, record.bytes.data(), recordSize, got)) {
-        reportFileMessage(readMessage);
+    if (!readSome(handle, record.bytes.data(), recordSize, got, outcome)) {
         return false;
     }
     if (got == recordSize && validateRecord(record)) {
-        isConfig = true;
-        return file.close();
+        source.isConfig = true;
+        return true;
     }
     // A file that starts with the signature is a configuration file, however
     // damaged; an executable starts with its own header.
     if (got >= rec::signatureSize && hasSignature(record)) {
         if (got == recordSize && recordChecksum(record) == record.word(rec::checksum)) {
-            return refuseVersion(record);
+            return refuseVersion(record, outcome);
         }
-        reportFileMessage(invalidCfgMessage);
+        return outcome.fail(FileFailure::invalidConfig);
+    }
+    if (!seekFromStart(handle, 0, outcome)) {
         return false;
     }
-    if (!seekFromStart(handle, 0) || !checkExecutable(handle) || !seekFromStart(handle, recordOffset) ||
-        !readExact(handle, record.bytes.data(), recordSize) || !file.close()) {
-        return false;
+    readerStart(handle);
+    std::uint16_t crc = 0;
+    const bool scanned = scanExecutable(crc, &record);
+    source.found = recordFound;
+    source.offset = recordOffset;
+    source.storedCrc = storedCrc;
+    if (!scanned) {
+        const FileOutcome why = scanFailure();
+        return outcome.fail(why.failure, why.why);
     }
-    return record.word(rec::version) == rec::currentVersion || refuseVersion(record);
+    if (crc != storedCrc) {
+        return outcome.fail(FileFailure::modifiedExe);
+    }
+    return record.word(rec::version) == rec::currentVersion || refuseVersion(record, outcome);
+}
+
+FileOutcome readAnyRecord(const char* name, ConfigRecord& record, RecordSource& source) {
+    FileOutcome outcome;
+    outcome.file = name;
+    source = RecordSource{};
+    OpenFile file;
+    if (openFileForRead(name, file.handle(), outcome) && readRecordFrom(file.handle(), record, source, outcome)) {
+        file.close(outcome);
+    }
+    return outcome;
 }
 
 void resetRecordFiles() {
     recordFound = false;
     recordOffset = 0;
     storedCrc = 0;
-    exeStamp = platform::FileStamp{};
     resetByteReader();
 }
 

@@ -1,54 +1,67 @@
 #pragma once
 #include <cstdint>
 
+#include "core/files/file_outcome.h"
 #include "core/record/record.h"
 #include "platform/host/files.h"
 
 namespace kqv {
 
 // What the last scan of an executable found: whether it holds the record's
-// signature, the offset of the record block, the CRC word stored after it,
-// and the file's times as they were before the scan.
+// signature, the offset of the record block and the CRC word stored after
+// it. The full-screen program's patch reads them; others get them back as
+// a RecordSource.
 extern bool recordFound;
 extern std::uint32_t recordOffset;
 extern std::uint16_t storedCrc;
-extern platform::FileStamp exeStamp;
 
 // Reads the whole file through the byte reader, finding the record block by
 // its signature and computing the CRC of everything outside the block's
-// bytes 6 to 159. False when the signature is missing or the file ends
-// before the CRC word.
-bool scanExecutable(std::uint16_t& crc);
+// bytes 6 to 159. False when the signature is missing, the file ends
+// before the CRC word or a read fails (scanFailure tells which). With
+// block, the 158 bytes of the record block are kept there on the way.
+bool scanExecutable(std::uint16_t& crc, ConfigRecord* block = nullptr);
+// Why the last scan ended before the CRC word.
+FileOutcome scanFailure();
 
-// Reads the first 158 bytes of the named file into record and checks its
-// signature, checksum and version.
-bool readConfigFile(const char* name, ConfigRecord& record);
+// Where a record was read from.
+struct RecordSource {
+    bool isConfig = false;  // a configuration file: the record is its first 158 bytes
+    bool found = false;     // an executable's record block was found
+    std::uint32_t offset = 0;  // the block's offset in the executable
+    std::uint16_t storedCrc = 0;
+};
 
-// Stores the record's checksum and writes the record as the named
-// configuration file; an existing file is replaced only once the new one is
-// complete. With keepTail, the bytes the existing file holds after its
-// record (an editor's final newline, say) follow the new record. The file
-// is locked from before the write to the replacement.
-bool writeConfigFile(const char* name, ConfigRecord& record, bool keepTail = false);
+// A file as it was read or written: it is the same file still while its
+// name resolves to path and none of the rest has changed.
+struct FileIdentity {
+    bool known = false;
+    char path[platform::pathCapacity] = {};
+    platform::FileInfo info{};
+    ConfigRecord record{};  // its first 158 bytes
+};
 
-// Stores the record's checksum and writes the record into the named
-// executable's record block in place, once the executable's CRC matches;
-// the file's times stay as they were unless keepTimes is false, and the
-// file is locked throughout. A missing signature fails silently (recordFound
-// tells).
-bool patchExecutableFile(const char* name, ConfigRecord& record, bool keepTimes = true);
+// Whether the file at path, as info describes it and holding record at
+// its start (nullptr: no record), is the one identity describes.
+bool sameFile(const FileIdentity& identity, const char* path, const platform::FileInfo& info,
+              const ConfigRecord* record);
 
-// Whether patchExecutableFile could write the named executable: it opens
-// for update and its CRC matches. Nothing is written.
-bool mayPatchExecutableFile(const char* name);
+// Reads the first 158 bytes of the named file, opened for reading and
+// writing as the Load window opens it, into record and checks its
+// signature, checksum and version. With identity, the file read is
+// described there.
+FileOutcome readConfigFile(const char* name, ConfigRecord& record, FileIdentity* identity = nullptr);
 
-// Reads a record from a file opened for reading only: the file itself when
-// its first 158 bytes are a valid configuration record (isConfig), or else
-// the record block of an executable whose CRC matches and whose version
-// word is the current one. The checksum of a record inside an executable is
-// not checked: a shipped executable holds one that was never computed. A
-// record of another version is refused with a message that names it.
-bool readAnyRecord(const char* name, ConfigRecord& record, bool& isConfig);
+// Reads the record an open file holds, from its start: the file itself
+// when its first 158 bytes are a valid configuration record, or else the
+// record block of an executable whose CRC matches. The checksum of a
+// record inside an executable is not checked: a shipped executable holds
+// one that was never computed. A sound record of another version is read
+// into record and refused as unknownVersion.
+bool readRecordFrom(platform::FileHandle handle, ConfigRecord& record, RecordSource& source, FileOutcome& outcome);
+
+// readRecordFrom on the named file, opened for reading only.
+FileOutcome readAnyRecord(const char* name, ConfigRecord& record, RecordSource& source);
 
 void resetRecordFiles();
 

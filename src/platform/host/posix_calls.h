@@ -28,6 +28,7 @@ struct PosixCalls {
     int (*futimens)(int fd, const struct timespec times[2]);
     int (*flock)(int fd, int operation);
     int (*faccessat)(int dirFd, const char* path, int mode, int flags);
+    char* (*realpath)(const char* path, char* resolved);
 };
 
 // The host's own calls.

@@ -25,6 +25,7 @@ int controlFile(int fd, int command, int argument) { return ::fcntl(fd, command,
 constexpr PosixCalls hostCalls{
     openFile, ::close,  ::read,  ::write,    ::lseek,    ::fsync,  ::rename,  ::unlink, ::mkstemp,
     ::stat,   ::lstat,  ::fstat, ::readlink, controlFile, ::fchown, ::fchmod, ::futimens, ::flock, ::faccessat,
+    ::realpath,
 };
 PosixCalls calls = hostCalls;
 
@@ -49,6 +50,7 @@ constexpr char tempPattern[] = ".kqvcfg-XXXXXX";
 // partly written file behind.
 struct Replacement {
     FileHandle fd = noFile;
+    bool temporary = false;  // a scratch file, never put in another's place
     bool committed = false;
     bool discarded = false;
     char temp[pathSize] = {};
@@ -74,9 +76,19 @@ void discard(Replacement& r) {
     }
 }
 
-bool copyPath(char* destination, const char* source) {
+FileError lastFailure{};
+
+// Keeps why the call that is failing fails; false, for the caller to return.
+bool fail(FileError error) {
+    lastFailure = error;
+    return false;
+}
+bool failWithErrno() { return fail(FileError::system(errno)); }
+
+bool copyPath(char* destination, std::size_t size, const char* source) {
     const std::size_t n = std::strlen(source);
-    if (n >= pathSize) {
+    if (n >= size) {
+        errno = ENAMETOOLONG;
         return false;
     }
     std::memcpy(destination, source, n + 1);
@@ -89,46 +101,131 @@ std::size_t directoryLength(const char* path) {
     return slash == nullptr ? 0 : static_cast<std::size_t>(slash - path) + 1;
 }
 
+// The directory part of path ("." for a bare name), in dir.
+void directoryOf(const char* path, char* dir) {
+    const std::size_t n = directoryLength(path);
+    if (n == 0) {
+        dir[0] = '.';
+        dir[1] = 0;
+    } else {
+        std::memcpy(dir, path, n);
+        dir[n] = 0;
+    }
+}
+
 // A file counts as read-only when no one may write it.
 bool writable(const struct stat& st) { return (st.st_mode & 0222) != 0; }
 
-// Follows symbolic links from name to the file they lead to, which need not
-// exist. On success path holds its name and exists tells whether it does
-// (st then describes it).
-bool resolveLinks(const char* name, char* path, bool& exists, struct stat& st) {
-    static char link[pathSize];
-    static char joined[pathSize];
-    if (name[0] == 0 || !copyPath(path, name)) {
+NodeKind kindOf(mode_t mode) {
+    if (S_ISREG(mode)) {
+        return NodeKind::regular;
+    }
+    if (S_ISDIR(mode)) {
+        return NodeKind::directory;
+    }
+    if (S_ISFIFO(mode)) {
+        return NodeKind::fifo;
+    }
+    if (S_ISCHR(mode) || S_ISBLK(mode)) {
+        return NodeKind::device;
+    }
+    if (S_ISSOCK(mode)) {
+        return NodeKind::socket;
+    }
+    return NodeKind::other;
+}
+
+void describeStat(const struct stat& st, FileInfo& info) {
+    info.kind = kindOf(st.st_mode);
+    info.size = static_cast<std::uint64_t>(st.st_size);
+    info.stamp.accessSeconds = KQV_ATIME(st).tv_sec;
+    info.stamp.accessNanoseconds = KQV_ATIME(st).tv_nsec;
+    info.stamp.modifySeconds = KQV_MTIME(st).tv_sec;
+    info.stamp.modifyNanoseconds = KQV_MTIME(st).tv_nsec;
+    info.device = static_cast<std::uint64_t>(st.st_dev);
+    info.inode = static_cast<std::uint64_t>(st.st_ino);
+    const uid_t me = ::geteuid();
+    info.maySetTimes = me == 0 || me == st.st_uid;
+}
+
+// Why the caller may not write path (as the system's effective-ID check
+// tells), or a cause of 0.
+FileError accessError(const char* path) {
+    return sys().faccessat(AT_FDCWD, path, W_OK, AT_EACCESS) == 0 ? FileError{} : FileError::system(errno);
+}
+
+// Fills info for the existing file or the new name at path.
+void describePath(const char* path, const struct stat* st, FileInfo& info) {
+    static char dir[pathSize];
+    directoryOf(path, dir);
+    info.directoryError = accessError(dir);
+    if (st == nullptr) {
+        info.kind = NodeKind::missing;
+        info.writeError = info.directoryError;
+        return;
+    }
+    describeStat(*st, info);
+    if (info.kind == NodeKind::regular && !writable(*st)) {
+        info.writeError = FileError::of(FileError::Cause::readOnly);
+    } else if (info.kind != NodeKind::regular) {
+        info.writeError = FileError::notRegular(info.kind);
+    } else {
+        info.writeError = accessError(path);
+    }
+}
+
+// The name a missing file at name takes: its directory resolved, then its
+// own last part. False, errno set, when the directory cannot be resolved.
+bool resolveNewName(const char* name, char* path, std::size_t size) {
+    static char dir[pathSize];
+    const std::size_t n = directoryLength(name);
+    const char* base = name + n;
+    if (*base == 0) {
+        errno = EISDIR;  // "sub/": a directory's name, not a file's
         return false;
     }
-    for (int hop = 0; hop < maxLinkHops; ++hop) {
-        if (sys().lstat(path, &st) != 0) {
-            exists = false;
-            return errno == ENOENT;
-        }
-        if (!S_ISLNK(st.st_mode)) {
-            exists = true;
-            return true;
-        }
-        const ssize_t n = sys().readlink(path, link, sizeof link - 1);
-        if (n <= 0) {
-            return false;
-        }
-        link[n] = 0;
-        if (link[0] == '/') {
-            std::memcpy(path, link, static_cast<std::size_t>(n) + 1);
-            continue;
-        }
-        // A relative link is relative to the directory holding it.
-        const std::size_t dir = directoryLength(path);
-        if (dir + static_cast<std::size_t>(n) >= pathSize) {
-            return false;
-        }
-        std::memcpy(joined, path, dir);
-        std::memcpy(joined + dir, link, static_cast<std::size_t>(n) + 1);
-        std::memcpy(path, joined, dir + static_cast<std::size_t>(n) + 1);
+    directoryOf(name, dir);
+    if (sys().realpath(dir, dir) == nullptr) {
+        return false;
     }
-    return false;
+    const std::size_t dirLength = std::strlen(dir);
+    const bool root = dirLength == 1 && dir[0] == '/';
+    if (dirLength + std::strlen(base) + 2 > size) {
+        errno = ENAMETOOLONG;
+        return false;
+    }
+    std::memcpy(path, dir, dirLength);
+    std::size_t at = dirLength;
+    if (!root) {
+        path[at++] = '/';
+    }
+    std::memcpy(path + at, base, std::strlen(base) + 1);
+    return true;
+}
+
+// Follows a link that leads to no existing file to the name it gives.
+bool followLink(char* name) {
+    static char link[pathSize];
+    static char joined[pathSize];
+    const ssize_t n = sys().readlink(name, link, sizeof link - 1);
+    if (n <= 0) {
+        return false;
+    }
+    link[n] = 0;
+    if (link[0] == '/') {
+        std::memcpy(name, link, static_cast<std::size_t>(n) + 1);
+        return true;
+    }
+    // A relative link is relative to the directory holding it.
+    const std::size_t dir = directoryLength(name);
+    if (dir + static_cast<std::size_t>(n) >= pathSize) {
+        errno = ENAMETOOLONG;
+        return false;
+    }
+    std::memcpy(joined, name, dir);
+    std::memcpy(joined + dir, link, static_cast<std::size_t>(n) + 1);
+    std::memcpy(name, joined, dir + static_cast<std::size_t>(n) + 1);
+    return true;
 }
 
 mode_t newFileMode() {
@@ -140,27 +237,100 @@ mode_t newFileMode() {
 // Opens an existing regular file (and, for update, a writable one).
 bool openRegular(const char* name, int access, bool forUpdate, FileHandle& handle) {
     struct stat st {};
-    if (sys().stat(name, &st) != 0 || !S_ISREG(st.st_mode) || (forUpdate && !writable(st))) {
-        return false;
+    if (sys().stat(name, &st) != 0) {
+        return failWithErrno();
+    }
+    if (!S_ISREG(st.st_mode)) {
+        return fail(FileError::notRegular(kindOf(st.st_mode)));
+    }
+    if (forUpdate && !writable(st)) {
+        return fail(FileError::of(FileError::Cause::readOnly));
     }
     // Not blocking on open: the file could have been swapped for a pipe
     // since the check.
     const int fd = sys().open(name, access | O_NOCTTY | O_CLOEXEC | O_NONBLOCK, 0);
     if (fd < 0) {
-        return false;
+        return failWithErrno();
     }
     const int flags = sys().fcntl(fd, F_GETFL, 0);
-    if (sys().fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || (forUpdate && !writable(st)) || flags < 0 ||
-        sys().fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
-        sys().close(fd);
-        return false;
+    const bool ok = sys().fstat(fd, &st) == 0 && flags >= 0;
+    FileError why = FileError::system(errno);
+    if (ok && !S_ISREG(st.st_mode)) {
+        why = FileError::notRegular(kindOf(st.st_mode));
+    } else if (ok && forUpdate && !writable(st)) {
+        why = FileError::of(FileError::Cause::readOnly);
+    } else if (ok && sys().fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0) {
+        handle = fd;
+        return true;
+    } else if (ok) {
+        why = FileError::system(errno);
     }
-    handle = fd;
-    return true;
+    sys().close(fd);
+    return fail(why);
+}
+
+Replacement* freeReplacement() {
+    for (auto& r : replacements) {
+        if (r.fd == noFile) {
+            return &r;
+        }
+    }
+    return nullptr;
 }
 
 class PosixFiles final : public Files {
 public:
+    FileError lastError() const override { return lastFailure; }
+
+    bool resolve(const char* name, char* path, std::size_t size, FileInfo& info) override {
+        static char next[pathSize];
+        info = FileInfo{};
+        if (name[0] == 0) {
+            return fail(FileError::system(ENOENT));
+        }
+        if (!copyPath(next, sizeof next, name)) {
+            return failWithErrno();
+        }
+        // The system follows the links; only a link to a file that does not
+        // exist yet is followed here, to the name the new file takes.
+        for (int hop = 0; hop <= maxLinkHops; ++hop) {
+            static char real[pathSize];
+            if (sys().realpath(next, real) != nullptr) {
+                struct stat st {};
+                if (sys().stat(real, &st) != 0 || !copyPath(path, size, real)) {
+                    return failWithErrno();
+                }
+                describePath(path, &st, info);
+                return true;
+            }
+            if (errno != ENOENT) {
+                return failWithErrno();
+            }
+            struct stat st {};
+            if (sys().lstat(next, &st) == 0 && S_ISLNK(st.st_mode)) {
+                if (!followLink(next)) {
+                    return failWithErrno();
+                }
+                continue;
+            }
+            if (!resolveNewName(next, path, size)) {
+                return failWithErrno();
+            }
+            describePath(path, nullptr, info);
+            return true;
+        }
+        return fail(FileError::system(ELOOP));
+    }
+
+    bool describe(FileHandle handle, FileInfo& info) override {
+        struct stat st {};
+        if (sys().fstat(handle, &st) != 0) {
+            return failWithErrno();
+        }
+        describeStat(st, info);
+        return true;
+    }
+
     bool openForUpdate(const char* name, FileHandle& handle) override {
         return openRegular(name, O_RDWR, true, handle);
     }
@@ -170,39 +340,47 @@ public:
     }
 
     bool create(const char* name, FileHandle& handle) override {
-        Replacement* slot = nullptr;
-        for (auto& r : replacements) {
-            if (r.fd == noFile) {
-                slot = &r;
-                break;
-            }
-        }
+        Replacement* slot = freeReplacement();
         if (slot == nullptr) {
-            return false;
+            return fail(FileError::system(EMFILE));
         }
-        bool exists = false;
+        if (name[0] == 0 || !copyPath(slot->target, sizeof slot->target, name)) {
+            return fail(FileError::system(name[0] == 0 ? ENOENT : ENAMETOOLONG));
+        }
         struct stat old {};
-        if (!resolveLinks(name, slot->target, exists, old)) {
-            return false;
+        bool exists = sys().lstat(slot->target, &old) == 0;
+        if (!exists && errno != ENOENT) {
+            return failWithErrno();
+        }
+        // A name is used as resolve gave it: a link here would lead the new
+        // file somewhere no check has looked at.
+        if (exists && S_ISLNK(old.st_mode)) {
+            return fail(FileError::system(ELOOP));
         }
         // Whoever may write in the directory could rename a new file over
         // an existing one; only someone who may write the file itself may
         // replace it.
-        if (exists && (!S_ISREG(old.st_mode) || !writable(old) ||
-                       sys().faccessat(AT_FDCWD, slot->target, W_OK, AT_EACCESS) != 0)) {
-            return false;
+        if (exists && !S_ISREG(old.st_mode)) {
+            return fail(FileError::notRegular(kindOf(old.st_mode)));
+        }
+        if (exists && !writable(old)) {
+            return fail(FileError::of(FileError::Cause::readOnly));
+        }
+        if (exists && sys().faccessat(AT_FDCWD, slot->target, W_OK, AT_EACCESS) != 0) {
+            return failWithErrno();
         }
         const std::size_t dir = directoryLength(slot->target);
         if (dir + sizeof tempPattern > pathSize) {
-            return false;
+            return fail(FileError::system(ENAMETOOLONG));
         }
         std::memcpy(slot->temp, slot->target, dir);
         std::memcpy(slot->temp + dir, tempPattern, sizeof tempPattern);
         const int fd = sys().mkstemp(slot->temp);
         if (fd < 0) {
-            return false;
+            return failWithErrno();
         }
         // Pending from here on: a signal that ends the program removes it.
+        slot->temporary = false;
         slot->committed = false;
         slot->discarded = false;
         slot->fd = fd;
@@ -213,11 +391,48 @@ public:
         }
         const mode_t mode = exists ? (old.st_mode & 07777) : newFileMode();
         if (sys().fcntl(fd, F_SETFD, FD_CLOEXEC) != 0 || sys().fchmod(fd, mode) != 0) {
+            const FileError why = FileError::system(errno);
             discard(*slot);
             slot->fd = noFile;
             sys().close(fd);
-            return false;
+            return fail(why);
         }
+        handle = fd;
+        return true;
+    }
+
+    bool createTemporary(char* path, std::size_t size, FileHandle& handle) override {
+        static constexpr char inputPattern[] = "/kqvcfg-input-XXXXXX";
+        Replacement* slot = freeReplacement();
+        if (slot == nullptr) {
+            return fail(FileError::system(EMFILE));
+        }
+        const char* dir = ::getenv("TMPDIR");
+        if (dir == nullptr || *dir == 0) {
+            dir = "/tmp";
+        }
+        const std::size_t dirLength = std::strlen(dir);
+        if (dirLength + sizeof inputPattern > sizeof slot->temp || dirLength + sizeof inputPattern > size) {
+            return fail(FileError::system(ENAMETOOLONG));
+        }
+        std::memcpy(slot->temp, dir, dirLength);
+        std::memcpy(slot->temp + dirLength, inputPattern, sizeof inputPattern);
+        const int fd = sys().mkstemp(slot->temp);
+        if (fd < 0) {
+            return failWithErrno();
+        }
+        slot->temporary = true;
+        slot->committed = false;
+        slot->discarded = false;
+        slot->target[0] = 0;
+        slot->fd = fd;
+        guardPendingFiles();
+        if (sys().fcntl(fd, F_SETFD, FD_CLOEXEC) != 0) {
+            const FileError why = FileError::system(errno);
+            close(fd);
+            return fail(why);
+        }
+        std::memcpy(path, slot->temp, std::strlen(slot->temp) + 1);
         handle = fd;
         return true;
     }
@@ -231,6 +446,7 @@ public:
                 if (errno == EINTR) {
                     continue;
                 }
+                failWithErrno();
                 return -1;
             }
             if (n == 0) {
@@ -252,26 +468,29 @@ public:
     }
 
     bool seek(FileHandle handle, std::uint32_t offset) override {
-        return sys().lseek(handle, static_cast<off_t>(offset), SEEK_SET) != static_cast<off_t>(-1);
+        return sys().lseek(handle, static_cast<off_t>(offset), SEEK_SET) != static_cast<off_t>(-1) ||
+               failWithErrno();
     }
 
     bool commit(FileHandle handle) override {
         Replacement* r = findReplacement(handle);
         if (r != nullptr && r->discarded) {
-            return false;
+            return fail(FileError::system(EIO));
         }
         if (sys().fsync(handle) != 0) {
+            const FileError why = FileError::system(errno);
             if (r != nullptr) {
                 discard(*r);
             }
-            return false;
+            return fail(why);
         }
-        if (r == nullptr || r->committed) {
+        if (r == nullptr || r->temporary || r->committed) {
             return true;
         }
         if (sys().rename(r->temp, r->target) != 0) {
+            const FileError why = FileError::system(errno);
             discard(*r);
-            return false;
+            return fail(why);
         }
         r->committed = true;
         syncDirectory(r->target);
@@ -285,18 +504,15 @@ public:
             }
             r->fd = noFile;
         }
-        return sys().close(handle) == 0;
+        return sys().close(handle) == 0 || failWithErrno();
     }
 
     bool getStamp(FileHandle handle, FileStamp& stamp) override {
-        struct stat st {};
-        if (sys().fstat(handle, &st) != 0) {
+        FileInfo info;
+        if (!describe(handle, info)) {
             return false;
         }
-        stamp.accessSeconds = KQV_ATIME(st).tv_sec;
-        stamp.accessNanoseconds = KQV_ATIME(st).tv_nsec;
-        stamp.modifySeconds = KQV_MTIME(st).tv_sec;
-        stamp.modifyNanoseconds = KQV_MTIME(st).tv_nsec;
+        stamp = info.stamp;
         return true;
     }
 
@@ -306,12 +522,12 @@ public:
         times[0].tv_nsec = static_cast<long>(stamp.accessNanoseconds);
         times[1].tv_sec = static_cast<time_t>(stamp.modifySeconds);
         times[1].tv_nsec = static_cast<long>(stamp.modifyNanoseconds);
-        return sys().futimens(handle, times) == 0;
+        return sys().futimens(handle, times) == 0 || failWithErrno();
     }
 
     bool lock(const char* name, int waitMs) override {
         if (lockFd != noFile) {
-            return false;
+            return fail(FileError::system(EDEADLK));
         }
         const long deadline = nowMs() + waitMs;
         for (;;) {
@@ -327,7 +543,7 @@ public:
             switch (waitForLock(fd, deadline)) {
                 case LockWait::taken: break;
                 case LockWait::unsupported: sys().close(fd); return true;
-                case LockWait::timedOut: sys().close(fd); return false;
+                case LockWait::timedOut: sys().close(fd); return fail(FileError::system(EWOULDBLOCK));
             }
             // The writer before may have put a new file in place of the one
             // locked: then that one is locked in turn, and read afresh.
@@ -394,9 +610,11 @@ private:
                 if (errno == EINTR) {
                     continue;
                 }
+                failWithErrno();
                 return done > 0 ? static_cast<std::int32_t>(done) : -1;
             }
             if (n == 0) {
+                fail(FileError::system(ENOSPC));
                 break;
             }
             done += static_cast<std::uint32_t>(n);
@@ -409,14 +627,7 @@ private:
     // this succeeds, so a failure here is not reported.
     static void syncDirectory(const char* target) {
         static char dir[pathSize];
-        const std::size_t n = directoryLength(target);
-        if (n == 0) {
-            dir[0] = '.';
-            dir[1] = 0;
-        } else {
-            std::memcpy(dir, target, n);
-            dir[n] = 0;
-        }
+        directoryOf(target, dir);
         const int fd = sys().open(dir, O_RDONLY | O_CLOEXEC, 0);
         if (fd >= 0) {
             sys().fsync(fd);
@@ -428,15 +639,18 @@ private:
 PosixFiles posix;
 Files* current = nullptr;
 
-// The signals whose default action ends a program quietly, short of a core
-// dump: those a user or a script sends to stop a save.
-constexpr int endingSignals[] = {SIGHUP,  SIGINT,    SIGQUIT,   SIGTERM, SIGPIPE, SIGALRM,
-                                 SIGUSR1, SIGUSR2,   SIGXCPU,   SIGXFSZ, SIGVTALRM, SIGPROF};
+// The signals whose default action ends the program: those a user or a
+// script sends to stop a save, and the faults, which still dump core once
+// the pending files are gone.
+constexpr int endingSignals[] = {SIGHUP,  SIGINT,  SIGQUIT, SIGTERM, SIGPIPE, SIGALRM, SIGUSR1,
+                                 SIGUSR2, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGSEGV, SIGABRT,
+                                 SIGBUS,  SIGILL,  SIGFPE,  SIGTRAP, SIGSYS};
 
 void onEndingSignal(int sig) {
     removePendingFiles();
     // Reset to the default on entry and blocked until the handler
-    // returns: the signal then ends the program as it would have.
+    // returns: the signal then ends the program as it would have. A fault
+    // comes back by itself when its instruction runs again.
     ::raise(sig);
 }
 

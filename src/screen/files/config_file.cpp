@@ -4,10 +4,13 @@
 #include <iterator>
 
 #include "core/files/record_files.h"
+#include "core/files/record_update.h"
 #include "core/text/strings.h"
+#include "screen/files/error_box.h"
 #include "screen/files/exe_patch.h"
 #include "screen/files/kept_record.h"
 #include "screen/pages/all_settings.h"
+#include "screen/pages/dialog_texts.h"
 
 namespace kqv {
 
@@ -38,15 +41,41 @@ constexpr ItemRec initialSaveNameItems[] = {
     endItem,
 };
 
+// Yes replaces a file that changed on disk since it was loaded or saved.
+bool replaceConfirmed = false;
+void yesHandler() {
+    replaceConfirmed = true;
+    popWindow();
+}
+void noHandler() { popWindow(); }
+
+constexpr ItemRec initialChangedItems[] = {
+    {0, 1, 1, 34, "  The file has changed on disk.", nullptr, 0},
+    {0, 1, 2, 34, " Do you still want to save it?", nullptr, 0},
+    {itemFlag::selectable, 14, 3, answerWidth, yesText, yesHandler, 0},
+    {itemFlag::selectable, 14, 4, answerWidth, noText, noHandler, 0},
+    endItem,
+};
+
 ItemRec loadItems[std::size(initialLoadItems)];
 ItemRec saveItems[std::size(initialSaveItems)];
 ItemRec saveNameItems[std::size(initialSaveNameItems)];
+ItemRec changedItems[std::size(initialChangedItems)];
+UpdateResult saveResult;
+
+// Asks whether to replace a file that changed on disk; Esc and No keep it.
+bool confirmReplace() {
+    replaceConfirmed = false;
+    openWindow(ChangedFileWindow);
+    return replaceConfirmed;
+}
 
 }  // namespace
 
 WindowRec LoadWindow{14, 8, 60, 5, loadItems, nullptr};
 WindowRec SaveWindow{14, 9, 16, 3, saveItems, nullptr};
 WindowRec SaveNameWindow{14, 10, 60, 5, saveNameItems, nullptr};
+WindowRec ChangedFileWindow{22, 12, 36, 5, changedItems, nullptr};
 
 void loadConfigFile() {
     if (!editLine(loadNameField)) {
@@ -54,10 +83,19 @@ void loadConfigFile() {
         return;
     }
     copyString(editBuffer, loadNameField);
-    if (readConfigFile(loadNameField, scratchRecord)) {
-        adoptRecord(scratchRecord);
-        keepRecord();
+    loadNamedFile(loadNameField);
+}
+
+void loadNamedFile(const char* name) {
+    static FileIdentity loaded;
+    const FileOutcome outcome = readConfigFile(name, scratchRecord, &loaded);
+    if (!outcome.done()) {
+        showFileFailure(outcome);
+        return;
     }
+    adoptRecord(scratchRecord);
+    keepRecord();
+    keptFile = loaded;
 }
 
 void saveConfigFile() {
@@ -66,10 +104,25 @@ void saveConfigFile() {
         return;
     }
     copyString(editBuffer, saveNameField);
-    if (!writeConfigFile(saveNameField, workingRecord)) {
+    UpdateRequest request;
+    request.name = saveNameField;
+    request.target = UpdateTarget::configuration;
+    request.record = &workingRecord;
+    request.expected = &keptFile;
+    updateRecordFile(request, saveResult);
+    if (saveResult.outcome.failure == FileFailure::changedOnDisk) {
+        if (!confirmReplace()) {
+            return;
+        }
+        request.expected = nullptr;
+        updateRecordFile(request, saveResult);
+    }
+    if (!saveResult.outcome.done()) {
+        showFileFailure(saveResult.outcome);
         return;
     }
     keepRecord();
+    keptFile = saveResult.identity;
     popWindow();
     popWindow();
 }
@@ -78,9 +131,13 @@ void resetConfigFiles() {
     restoreItems(loadItems, initialLoadItems);
     restoreItems(saveItems, initialSaveItems);
     restoreItems(saveNameItems, initialSaveNameItems);
+    restoreItems(changedItems, initialChangedItems);
     LoadWindow.current = nullptr;
     SaveWindow.current = nullptr;
     SaveNameWindow.current = nullptr;
+    ChangedFileWindow.current = nullptr;
+    replaceConfirmed = false;
+    saveResult = UpdateResult{};
     std::memset(loadNameField, 0, sizeof loadNameField);
     std::memset(saveNameField, 0, sizeof saveNameField);
     copyString(defaultCfgName, loadNameField);

@@ -15,8 +15,12 @@ extern ConfigRecord scratchRecord;
 extern WindowRec LoadWindow;
 extern WindowRec SaveWindow;
 extern WindowRec SaveNameWindow;
+// Asks before a save replaces a file that changed on disk.
+extern WindowRec ChangedFileWindow;
 
 void loadConfigFile();
+// Loads the named file as the Load window does, error box and all.
+void loadNamedFile(const char* name);
 void saveConfigFile();
 
 void resetConfigFiles();

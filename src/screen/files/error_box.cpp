@@ -2,7 +2,7 @@
 
 #include <iterator>
 
-#include "core/files/file_access.h"
+#include "screen/files/file_messages.h"
 
 namespace kqv {
 
@@ -34,10 +34,15 @@ void showErrorBox(AttrText message) {
     openWindow(ErrorWindow);
 }
 
+void showFileFailure(const FileOutcome& outcome) {
+    if (const char* message = screenMessage(outcome.failure)) {
+        showErrorBox(message);
+    }
+}
+
 void resetErrorBox() {
     restoreItems(errorItems, initialErrorItems);
     ErrorWindow.current = nullptr;
-    setFileMessageSink(showErrorBox);
 }
 
 }  // namespace kqv

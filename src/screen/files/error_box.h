@@ -1,4 +1,5 @@
 #pragma once
+#include "core/files/file_outcome.h"
 #include "screen/ui/window.h"
 
 namespace kqv {
@@ -8,8 +9,9 @@ extern WindowRec ErrorWindow;
 // Shows message in the error box until Enter on "  Ok  " or Esc closes it.
 void showErrorBox(AttrText message);
 
-// Puts the error box back to its start-up state and makes it the place
-// where the file routines' messages are shown.
+// Shows what stopped a file operation, when it has a message.
+void showFileFailure(const FileOutcome& outcome);
+
 void resetErrorBox();
 
 }  // namespace kqv

@@ -4,14 +4,16 @@
 #include <iterator>
 
 #include "core/files/record_files.h"
+#include "core/files/record_update.h"
 #include "core/record/record.h"
 #include "core/text/strings.h"
+#include "screen/files/error_box.h"
 #include "screen/files/kept_record.h"
 #include "screen/ui/editor.h"
 
 namespace kqv {
 
-char exePath[exePathSize] = {};
+char exePath[ownPathSize] = {};
 char exeNameField[exePathSize] = {};
 
 namespace {
@@ -22,6 +24,7 @@ constexpr ItemRec initialExeNameItems[] = {
     endItem,
 };
 ItemRec exeNameItems[std::size(initialExeNameItems)];
+UpdateResult patchResult;
 
 // An exePath longer than the editor takes (the utility deep in a directory
 // tree) is offered as "..." and the path's tail, so that the user sees
@@ -54,10 +57,19 @@ void patchExecutable() {
     }
     copyString(editBuffer, exeNameField);
     const bool wholePath = offered != exePath && std::strcmp(editBuffer, offered) == 0;
-    if (!patchExecutableFile(wholePath ? exePath : exeNameField, workingRecord)) {
+    UpdateRequest request;
+    request.name = wholePath ? exePath : exeNameField;
+    request.target = UpdateTarget::executable;
+    request.record = &workingRecord;
+    updateRecordFile(request, patchResult);
+    const FileOutcome& outcome = patchResult.outcome;
+    if (!outcome.done()) {
+        showFileFailure(outcome);
         return;
     }
     keepRecord();
+    // Written, with a warning (the times could not be set back) or none.
+    showFileFailure(outcome);
     popWindow();
     popWindow();
 }
@@ -68,6 +80,7 @@ void resetPatch() {
     std::memset(exePath, 0, sizeof exePath);
     std::memset(exeNameField, 0, sizeof exeNameField);
     std::memset(offeredExe, 0, sizeof offeredExe);
+    patchResult = UpdateResult{};
     resetRecordFiles();
 }
 

@@ -5,6 +5,7 @@
 namespace kqv {
 
 ConfigRecord keptRecord{};
+FileIdentity keptFile{};
 
 void keepRecord() { keptRecord = workingRecord; }
 
@@ -15,6 +16,9 @@ bool recordChanged() {
            !std::equal(a.begin() + rec::version, a.end(), b.begin() + rec::version);
 }
 
-void resetKeptRecord() { keptRecord = ConfigRecord{}; }
+void resetKeptRecord() {
+    keptRecord = ConfigRecord{};
+    keptFile = FileIdentity{};
+}
 
 }  // namespace kqv

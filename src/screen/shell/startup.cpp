@@ -3,7 +3,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "core/files/file_access.h"
 #include "core/files/record_files.h"
 #include "core/record/record.h"
 #include "core/text/strings.h"
@@ -12,6 +11,7 @@
 #include "screen/files/config_file.h"
 #include "screen/files/error_box.h"
 #include "screen/files/exe_patch.h"
+#include "screen/files/file_messages.h"
 #include "screen/files/kept_record.h"
 #include "screen/items/binding.h"
 #include "screen/keys/break_key_capture.h"
@@ -34,60 +34,39 @@ const char* startExe = nullptr;
 
 bool fits(const char* name, std::size_t size) { return name == nullptr || std::strlen(name) < size; }
 
-const char* heldMessage = nullptr;
-void holdMessage(const char* message) { heldMessage = message; }
-
 void resetStartFiles() {
     startFile = nullptr;
     startExe = nullptr;
-    heldMessage = nullptr;
-}
-
-// An executable named at start, read without showing anything: true when
-// the file holds a record block, with heldMessage set when it could not be
-// read (its CRC does not match, say) and record filled when it could.
-bool readStartExecutable(ConfigRecord& record) {
-    heldMessage = nullptr;
-    setFileMessageSink(holdMessage);
-    bool isConfig = false;
-    const bool read = readAnyRecord(startFile, record, isConfig);
-    setFileMessageSink(showErrorBox);
-    if (isConfig || !recordFound) {
-        return false;
-    }
-    if (!read && heldMessage == nullptr) {
-        heldMessage = invalidCfgMessage;
-    }
-    return true;
 }
 
 // Loads the file named at start as the Load window would, error box and
 // all; an executable that holds a record gives that record instead, and
 // becomes the executable "Modify KQV.EXE" offers.
 void loadStartFile() {
-    if (readStartExecutable(scratchRecord)) {
-        if (startExe == nullptr) {
-            copyString(startFile, exePath);
-        }
-        if (heldMessage != nullptr) {
-            showErrorBox(heldMessage);
-        } else {
-            adoptRecord(scratchRecord);
-            keepRecord();
-        }
+    RecordSource source;
+    const FileOutcome read = readAnyRecord(startFile, scratchRecord, source);
+    if (source.isConfig || !source.found) {
+        copyString(startFile, loadNameField);
+        copyString(startFile, saveNameField);
+        loadNamedFile(startFile);
         return;
     }
-    copyString(startFile, loadNameField);
-    copyString(startFile, saveNameField);
-    if (readConfigFile(startFile, scratchRecord)) {
+    if (startExe == nullptr) {
+        copyString(startFile, exePath);
+    }
+    if (read.done()) {
         adoptRecord(scratchRecord);
         keepRecord();
+        return;
     }
+    // A record that cannot be used says why, or at least that it cannot.
+    const char* message = screenMessage(read.failure);
+    showErrorBox(message != nullptr ? message : invalidCfgMessage);
 }
 }  // namespace
 
 bool startFilesFit(const char* file, const char* exe) {
-    return fits(file, editMaxText + 1) && fits(exe, exePathSize);
+    return fits(file, editMaxText + 1) && fits(exe, ownPathSize);
 }
 
 void setStartFiles(const char* file, const char* exe) {
@@ -98,24 +77,23 @@ void setStartFiles(const char* file, const char* exe) {
 }
 
 
-void findOwnDirectory(char* destination) {
+bool findOwnDirectory(char* destination) {
     destination[0] = 0;
     const char* path = platform::ownPath().programPath();
     if (path == nullptr) {
-        return;
+        return true;
     }
     const char* lastSep = std::strrchr(path, platform::hostSeparator);
     if (lastSep == nullptr) {
-        return;
+        return true;
     }
-    // A directory that leaves no room for "KQV.EXE" and its terminator is
-    // not used at all: a cut path would name the wrong place.
     const std::size_t dirLength = static_cast<std::size_t>(lastSep - path) + 1;
-    if (dirLength + sizeof(exeName) > exePathSize) {
-        return;
+    if (dirLength + sizeof(exeName) > ownPathSize) {
+        return false;
     }
     std::memcpy(destination, path, dirLength);
     destination[dirLength] = 0;
+    return true;
 }
 
 void setUpVideo() {
@@ -163,8 +141,11 @@ void startProgram(const ConfigRecord& initial) {
     if (startExe != nullptr) {
         copyString(startExe, exePath);
     } else {
-        findOwnDirectory(exePath);
-        appendString(exePath, exeName);
+        // A directory too long to hold offers no name at all: a bare
+        // "KQV.EXE" would name the one in the current directory.
+        if (findOwnDirectory(exePath)) {
+            appendString(exePath, exeName);
+        }
     }
     setUpVideo();
     adoptRecord(initial);

@@ -13,7 +13,10 @@ extern WindowRec MainWindow;
 ItemRec& coloursMenuItem();
 void resetMainMenu();
 
-void findOwnDirectory(char* destination);
+// The program's own directory, its separator last, into destination
+// (ownPathSize): empty when the program's path has none. False when the
+// directory is too long to hold.
+bool findOwnDirectory(char* destination);
 void setUpVideo();
 [[noreturn]] void exitProgram();
 

@@ -12,6 +12,7 @@
 #include "support/child_process.h"
 #include "support/cli_run.h"
 #include "support/exe_builder.h"
+#include "support/record_writes.h"
 #include "support/temp_dir.h"
 
 namespace kqv::test {
@@ -80,28 +81,27 @@ TEST_F(UpdateLockTest, ASecondWriterWaitsAndReadsTheFirstOnesResult) {
         SCOPED_TRACE(c.name);
         const std::string target = dir.file(c.executable ? "KQV.EXE" : "KQV.CFG");
         ConfigRecord start = defaultRecord;
+        const UpdateTarget as = c.executable ? UpdateTarget::executable : UpdateTarget::configuration;
         if (c.executable) {
             writeBytes(target, sealedExe(2000, 2000));
-            ASSERT_TRUE(patchExecutableFile(target.c_str(), start));
-        } else {
-            ASSERT_TRUE(writeConfigFile(target.c_str(), start));
         }
+        ASSERT_TRUE(writeThrough(target, as, start).done());
         const pid_t child = startCli({"set", target, "default-radix=8"}, 10000, "");
         {
-            const UpdateLock lock(target.c_str());
+            FileOutcome locking;
+            const UpdateLock lock(target.c_str(), locking);
             ASSERT_TRUE(lock.held());
             letGo();
             // The child is waiting for the lock before this writer's change.
             ASSERT_TRUE(awaitByte(waitingPipe[0], 10000)) << "the second writer never waited";
             ConfigRecord changed = start;
             changed.setByte(rec::colours, 0x1E);
-            ASSERT_TRUE(c.executable ? patchExecutableFile(target.c_str(), changed)
-                                     : writeConfigFile(target.c_str(), changed));
+            ASSERT_TRUE(writeThrough(target, as, changed).done());
         }
         EXPECT_EQ(waitForChild(child), 0);
         ConfigRecord got;
-        bool isConfig = false;
-        ASSERT_TRUE(readAnyRecord(target.c_str(), got, isConfig));
+        RecordSource source;
+        ASSERT_TRUE(readAnyRecord(target.c_str(), got, source).done());
         EXPECT_EQ(got.byte(rec::colours), 0x1E) << "the first writer's change was lost";
         EXPECT_EQ(got.byte(rec::defaultRadix), 8) << "the second writer's change was lost";
     }
@@ -109,12 +109,12 @@ TEST_F(UpdateLockTest, ASecondWriterWaitsAndReadsTheFirstOnesResult) {
 
 TEST_F(UpdateLockTest, AWriterThatCannotHaveTheLockGivesUp) {
     const std::string target = dir.file("KQV.CFG");
-    ConfigRecord r = defaultRecord;
-    ASSERT_TRUE(writeConfigFile(target.c_str(), r));
+    ASSERT_TRUE(writeThrough(target, UpdateTarget::configuration, defaultRecord).done());
     const Bytes before = readBytes(target);
     const pid_t child = startCli({"set", target, "default-radix=8"}, 100,
                                  "kqvcfg: " + target + ": File is busy; try again.\n");
-    const UpdateLock lock(target.c_str());
+    FileOutcome locking;
+    const UpdateLock lock(target.c_str(), locking);
     ASSERT_TRUE(lock.held());
     letGo();
     EXPECT_EQ(waitForChild(child), 1);

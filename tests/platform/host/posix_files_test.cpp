@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/host/files.h"
+#include "platform/host/posix_calls.h"
 #include "support/child_process.h"
 #include "support/temp_dir.h"
 
@@ -231,22 +232,77 @@ TEST_F(PosixFilesTest, ReplacingAFileNeedsPermissionToWriteIt) {
     EXPECT_EQ(left, (std::vector<std::string>{"new.cfg", "root.cfg", "theirs.cfg"}));
 }
 
-TEST_F(PosixFilesTest, CreateThroughLinksReplacesTheirTarget) {
+// A name is resolved once, by the system: the file a chain of links leads
+// to, or the new file a link to nothing names. create then takes that name
+// as it is, and never a link.
+TEST_F(PosixFilesTest, ResolveFollowsLinksAndCreateTakesWhatItGives) {
     mkdir(dir.file("sub").c_str(), 0755);
     writeBytes(dir.file("real.cfg"), {1, 2, 3});
     // A relative link is read from the link's own directory.
     symlink("../real.cfg", dir.file("sub/link.cfg").c_str());
     symlink("sub/link.cfg", dir.file("chain.cfg").c_str());
-    ASSERT_TRUE(replace(dir.file("chain.cfg"), {9, 9}));
+    symlink("new.cfg", dir.file("dangling.cfg").c_str());
+    const std::string real = std::filesystem::canonical(dir.path()).string();
+
+    char path[platform::pathCapacity];
+    platform::FileInfo info;
+    ASSERT_TRUE(host().resolve(dir.file("chain.cfg").c_str(), path, sizeof path, info));
+    EXPECT_EQ(std::string(path), real + "/real.cfg");
+    EXPECT_EQ(info.kind, platform::NodeKind::regular);
+    EXPECT_EQ(info.size, 3u);
+    EXPECT_FALSE(info.writeError.any());
+    ASSERT_TRUE(replace(path, {9, 9}));
     EXPECT_EQ(readBytes(dir.file("real.cfg")), (Bytes{9, 9}));
     EXPECT_TRUE(isLink(dir.file("chain.cfg")));
     EXPECT_TRUE(isLink(dir.file("sub/link.cfg")));
 
-    // A link to a file not there yet creates that file.
-    symlink("new.cfg", dir.file("dangling.cfg").c_str());
-    ASSERT_TRUE(replace(dir.file("dangling.cfg"), {4}));
+    ASSERT_TRUE(host().resolve(dir.file("dangling.cfg").c_str(), path, sizeof path, info));
+    EXPECT_EQ(std::string(path), real + "/new.cfg");
+    EXPECT_EQ(info.kind, platform::NodeKind::missing);
+    ASSERT_TRUE(replace(path, {4}));
     EXPECT_EQ(readBytes(dir.file("new.cfg")), Bytes{4});
     EXPECT_TRUE(isLink(dir.file("dangling.cfg")));
+
+    FileHandle h = platform::noFile;
+    EXPECT_FALSE(host().create(dir.file("chain.cfg").c_str(), h)) << "a link is no name to create";
+    EXPECT_EQ(host().lastError().code, ELOOP);
+}
+
+// What stops the resolution is a refusal with the system's reason, never a
+// new file: a loop, a chain longer than the system follows, a directory
+// that is missing or may not be searched.
+TEST_F(PosixFilesTest, ResolveRefusesWhatItCannotExamine) {
+    symlink("loop2", dir.file("loop1").c_str());
+    symlink("loop1", dir.file("loop2").c_str());
+    writeBytes(dir.file("L50"), {1});
+    for (int i = 49; i >= 0; --i) {
+        symlink(("L" + std::to_string(i + 1)).c_str(), dir.file("L" + std::to_string(i)).c_str());
+    }
+    const std::pair<std::string, int> cases[] = {
+        {"loop1", ELOOP}, {"L0", ELOOP}, {"missing/x.cfg", ENOENT}, {"sub/", EISDIR}, {"", ENOENT},
+    };
+    for (const auto& [name, error] : cases) {
+        SCOPED_TRACE(name);
+        char path[platform::pathCapacity];
+        platform::FileInfo info;
+        EXPECT_FALSE(host().resolve(name.empty() ? "" : dir.file(name).c_str(), path, sizeof path, info));
+        EXPECT_EQ(host().lastError().code, error);
+    }
+
+    // A link the system may not follow for this user, as a protected link
+    // in a shared directory is for root.
+    platform::PosixCalls calls = platform::hostPosixCalls();
+    calls.realpath = [](const char*, char*) -> char* {
+        errno = EACCES;
+        return nullptr;
+    };
+    platform::setPosixCalls(calls);
+    char path[platform::pathCapacity];
+    platform::FileInfo info;
+    const bool resolved = host().resolve(dir.file("L49").c_str(), path, sizeof path, info);
+    platform::setPosixCalls(platform::hostPosixCalls());
+    EXPECT_FALSE(resolved);
+    EXPECT_EQ(host().lastError().code, EACCES);
 }
 
 TEST_F(PosixFilesTest, ReadStopsOnlyAtEndAndStampsKeepNanoseconds) {

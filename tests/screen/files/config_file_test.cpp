@@ -245,7 +245,7 @@ TEST_F(ConfigFileTest, FailedSaveKeepsTheOldFileAndLeavesNothingBehind) {
         SCOPED_TRACE(f.name);
         restart();
         const std::string path = dir.file("old" + std::to_string(n++) + ".cfg");
-        const Bytes old(200, 0x5A);
+        const Bytes old = bytesOf(validRecord());
         writeBytes(path, old);
         f.prepare(faults, path);
         const auto before = dir.entries();
@@ -274,7 +274,7 @@ TEST_F(ConfigFileTest, FailedSaveKeepsTheOldFileAndLeavesNothingBehind) {
 
 TEST_F(ConfigFileTest, SaveOverExistingFileKeepsItsPermissionsAndFollowsLinks) {
     const std::string real = dir.file("real.cfg");
-    writeBytes(real, Bytes(500, 0x11));
+    writeBytes(real, bytesOf(validRecord()));
     chmod(real.c_str(), 0604);
     ASSERT_EQ(symlink("real.cfg", dir.file("link.cfg").c_str()), 0);
 

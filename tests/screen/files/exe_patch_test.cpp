@@ -9,6 +9,7 @@
 
 #include "core/files/byte_reader.h"
 #include "screen/files/config_file.h"
+#include "screen/files/kept_record.h"
 #include "screen/ui/editor.h"
 #include "support/exe_builder.h"
 #include "support/files_fixture.h"
@@ -22,12 +23,13 @@ protected:
     bool scan(const Bytes& bytes, std::uint16_t& crc) {
         writeBytes(dir.file("x.exe"), bytes);
         FileHandle h = platform::noFile;
-        EXPECT_TRUE(openFileForUpdate(dir.file("x.exe").c_str(), h));
+        FileOutcome outcome;
+        EXPECT_TRUE(openFileForUpdate(dir.file("x.exe").c_str(), h, outcome));
         readerStart(h);
         const bool found = scanExecutable(crc);
         // Found or not, the scan has delivered every byte of the file once.
         EXPECT_EQ(readerPosition(), bytes.size());
-        closeFile(h);
+        closeFile(h, outcome);
         return found;
     }
 };
@@ -166,7 +168,7 @@ const Refusal refusals[] = {
     {"times not readable", [](Bytes&, FaultyFiles& f) { f.failGetStamp = true; }, readMessage, true},
     {"seek fails", [](Bytes&, FaultyFiles& f) { f.failSeek = true; }, "", true},
     {"record not fully written", [](Bytes&, FaultyFiles& f) { f.writeBudget = 100; }, writeMessage, false},
-    {"times not settable", [](Bytes&, FaultyFiles& f) { f.failSetStamp = true; }, writeMessage, false},
+    {"times may not be set", [](Bytes&, FaultyFiles& f) { f.notOwner = true; }, timesNotKeepableMessage, true},
     {"flush fails", [](Bytes&, FaultyFiles& f) { f.failCommit = true; }, writeMessage, false},
 };
 
@@ -199,21 +201,33 @@ TEST_F(PatchTest, RefusalsAndFailuresLeaveTheSaveWindowOpen) {
     }
 }
 
-// Once the record is flushed to the disk, a close that reports failure
-// loses nothing: the patch is done.
-TEST_F(PatchTest, AFailedCloseAfterTheFlushCountsAsDone) {
-    writeExe(sealedExe(3000, 5000));
-    faults.failClose = true;
-    openPatch();
-    console.script({key::enter});
-    run();
-    EXPECT_EQ(shownMessage(), "");
-    EXPECT_EQ(currentWindow, &MainWindow);
-    EXPECT_EQ(faults.openHandles, 0);
-    const Bytes written = readBytes(exe);
-    ConfigRecord expected = defaultRecord;
-    expected.setWord(rec::checksum, 0xFC70);
-    EXPECT_TRUE(std::equal(expected.bytes.begin(), expected.bytes.end(), written.begin() + 3000));
+// Once the record is written, what fails after it loses nothing: a close
+// that reports failure is not shown, and times that could not be set back
+// are a warning over a patch that is done.
+TEST_F(PatchTest, WhatFailsAfterTheWriteLeavesThePatchDone) {
+    const std::pair<bool FaultyFiles::*, const char*> cases[] = {
+        {&FaultyFiles::failClose, ""},
+        {&FaultyFiles::failSetStamp, timesNotKeptMessage},
+    };
+    for (const auto& [fault, message] : cases) {
+        SCOPED_TRACE(message);
+        restart();
+        writeExe(sealedExe(3000, 5000));
+        faults.*fault = true;
+        workingRecord.setByte(rec::colours, 0x1E);
+        openPatch();
+        console.script({key::enter});
+        if (*message != 0) {
+            console.script({key::enter});  // Ok
+        }
+        run();
+        EXPECT_EQ(shownMessage(), message);
+        EXPECT_EQ(currentWindow, &MainWindow);
+        EXPECT_FALSE(recordChanged()) << "the record on file is the working record";
+        EXPECT_EQ(faults.openHandles, 0);
+        const Bytes written = readBytes(exe);
+        EXPECT_TRUE(std::equal(workingRecord.bytes.begin(), workingRecord.bytes.end(), written.begin() + 3000));
+    }
 }
 
 TEST_F(PatchTest, ReadOnlyExecutableIsNotOpened) {

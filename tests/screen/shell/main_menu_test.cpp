@@ -143,14 +143,17 @@ TEST_F(MainMenuTest, ExePathIsOwnDirectoryAndExeName) {
     };
     const std::string dir120 = "/" + std::string(118, 'd') + "/";  // 120 characters
     const std::string dir121 = "/" + std::string(119, 'd') + "/";
+    const std::string tooLong = "/" + std::string(ownPathSize, 'd') + "/";
     const Case cases[] = {
         {"/usr/local/bin/kqvcfg", false, "/usr/local/bin/KQV.EXE"},
         {"/kqvcfg", false, "/KQV.EXE"},
         {"kqvcfg", false, "KQV.EXE"},
         {"", true, "KQV.EXE"},
         {dir120 + "kqvcfg", false, dir120 + "KQV.EXE"},
-        // No room for the name after the directory: the directory is not used.
-        {dir121 + "kqvcfg", false, "KQV.EXE"},
+        // Longer than the field: held whole, and offered cut.
+        {dir121 + "kqvcfg", false, dir121 + "KQV.EXE"},
+        // No room at all: no name, rather than one that means another file.
+        {tooLong + "kqvcfg", false, ""},
     };
     for (const auto& c : cases) {
         SetUp();

@@ -57,8 +57,8 @@ TEST_F(StartFilesTest, TheExecutableNameIsWhatModifyOffers) {
     EXPECT_EQ(std::string(exePath), "/opt/dos/KQV.EXE");
     EXPECT_EQ(rowText(14, 15, 16), "/opt/dos/KQV.EXE");
     EXPECT_FALSE(startFilesFit(std::string(200, 'x').c_str(), nullptr));
-    EXPECT_FALSE(startFilesFit(nullptr, std::string(128, 'x').c_str()));
-    EXPECT_TRUE(startFilesFit(std::string(78, 'x').c_str(), std::string(127, 'x').c_str()));
+    EXPECT_FALSE(startFilesFit(nullptr, std::string(ownPathSize, 'x').c_str()));
+    EXPECT_TRUE(startFilesFit(std::string(78, 'x').c_str(), std::string(ownPathSize - 1, 'x').c_str()));
 }
 
 // An executable whose record block holds r, its CRC sealed.

@@ -1,0 +1,12 @@
+#pragma once
+#include <string>
+
+#include "core/files/file_outcome.h"
+
+namespace kqv::cli {
+
+// What stopped a file operation, as the command line says it: the message,
+// then the system's reason in parentheses where there is one.
+std::string fileMessage(const FileOutcome& outcome);
+
+}  // namespace kqv::cli
