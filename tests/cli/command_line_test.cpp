@@ -13,6 +13,9 @@
 #include "support/cli_fixture.h"
 #include "support/exe_builder.h"
 #include "support/faulty_files.h"
+#ifndef _WIN32
+#include "platform/host/posix_calls.h"
+#endif
 
 namespace kqv::test {
 namespace {
@@ -412,6 +415,83 @@ TEST_F(CliExeTest, FailedSeeksAndClosesNameTheirCause) {
         EXPECT_EQ(r.err, "kqvcfg: " + file(c.file) + ": " + c.message + "\n");
         EXPECT_EQ(faulty.openHandles, 0);
         EXPECT_EQ(readBytes(exe), original);
+    }
+}
+
+// A failure at each step of a write, with the system's reason taken where
+// it failed; the file either stays as it was or changed and says so.
+TEST_F(CliExeTest, FailuresNameTheirReasonAndTellWhetherTheFileChanged) {
+    const std::string cfg = writeRecord("a.cfg", defaultRecord);
+    const Bytes cfgBytes = readBytes(cfg);
+    const std::string fresh = file("NEW.CFG");
+    struct Case {
+        const char* name;
+        std::function<void(FaultyFiles&)> fault;
+        std::vector<std::string> args;
+        int status;
+        std::string err;  // after "kqvcfg: FILE: "
+        bool changed;
+    };
+    const std::string json = "--json";
+    const Case cases[] = {
+        {"no room for a new file", [](FaultyFiles& f) { f.failCreate = true, f.error = ENOSPC; }, {"defaults", fresh}, 1,
+         "Unable to create file. (No space left on device)", false},
+        {"disk full while writing", [](FaultyFiles& f) { f.writeBudget = 0, f.failedWriteIsError = true, f.error = ENOSPC; },
+         {"defaults", fresh}, 1, "Write Error. (No space left on device)", false},
+        {"flush fails", [](FaultyFiles& f) { f.failCommit = true; }, {"set", cfg, "default-radix=8"}, 1,
+         "Write Error. (Input/output error)", false},
+#ifndef _WIN32
+        {"rename fails",
+         [](FaultyFiles&) {
+             platform::PosixCalls calls = platform::hostPosixCalls();
+             calls.rename = [](const char*, const char*) {
+                 errno = EXDEV;
+                 return -1;
+             };
+             platform::setPosixCalls(calls);
+         },
+         {"set", cfg, "default-radix=8"}, 1, "Write Error. (Invalid cross-device link)", false},
+#endif
+        {"executable not opened", [](FaultyFiles& f) { f.failOpenForUpdate = true, f.error = EACCES; }, {"apply", cfg, exe}, 1,
+         "Unable to open file. (Permission denied)", false},
+        {"record not written", [](FaultyFiles& f) { f.writeBudget = 0, f.failedWriteIsError = true, f.error = ENOSPC; },
+         {"apply", cfg, exe}, 1, "Write Error. (No space left on device)", false},
+        {"times may not be set", [](FaultyFiles& f) { f.notOwner = true; }, {"apply", cfg, exe}, 1,
+         "its date and time can be kept only by its owner; nothing written (--touch writes it with the time of "
+         "the change)",
+         false},
+        {"... unless the change may have its own time", [](FaultyFiles& f) { f.notOwner = true; },
+         {"apply", "--touch", json, cfg, exe}, 0, "", true},
+        {"times not set back after the write", [](FaultyFiles& f) { f.failSetStamp = true, f.error = EPERM; },
+         {"apply", json, cfg, exe}, 0, "warning: written, but its date and time could not be kept (Operation not permitted)",
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeBytes(exe, original);
+        writeBytes(cfg, cfgBytes);
+        std::remove(fresh.c_str());
+        FaultyFiles faulty;
+        c.fault(faulty);
+        platform::setFiles(faulty);
+        const CliResult r = cli(c.args);
+        platform::setFiles(platform::hostFiles());
+#ifndef _WIN32
+        platform::setPosixCalls(platform::hostPosixCalls());
+#endif
+        const std::string& target = c.args.back() == exe ? exe : c.args[0] == "set" ? cfg : fresh;
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_EQ(r.err, c.err.empty() ? "" : "kqvcfg: " + target + ": " + c.err + "\n");
+        EXPECT_EQ(faulty.openHandles, 0);
+        const Bytes now = target == fresh ? (access(fresh.c_str(), F_OK) == 0 ? readBytes(fresh) : Bytes{})
+                                          : readBytes(target);
+        const Bytes& was = target == exe ? original : target == cfg ? cfgBytes : Bytes{};
+        EXPECT_EQ(now != was, c.changed);
+        if (std::find(c.args.begin(), c.args.end(), json) != c.args.end()) {
+            EXPECT_EQ(r.out, "{\"file\": \"" + target + "\", \"changed\": true}\n");
+            EXPECT_EQ(cli(c.args).out, "{\"file\": \"" + target + "\", \"changed\": false}\n") << "a rerun";
+        }
+        EXPECT_EQ(dir.entries(), (std::vector<std::string>{"KQV.EXE", "a.cfg"})) << "no new file left";
     }
 }
 

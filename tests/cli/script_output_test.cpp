@@ -152,9 +152,11 @@ TEST_F(CliTest, CheckJsonTellsAPreflightWhatWouldBeRefused) {
     wrong.setWord(rec::checksum, 0x1234);
     writeBytes(file("WRONG.EXE"), exeHolding(wrong));
     writeBytes(file("OK.EXE"), exeHolding(defaultRecord));
+    const std::string readOnlyCfg = writeRecord("RO.CFG", defaultRecord);
+    ::chmod(readOnlyCfg.c_str(), 0444);
 
-    const CliResult r =
-        cli({"check", "--json", cfg, file("OK.EXE"), file("RO.EXE"), file("WRONG.EXE"), file("none")});
+    const CliResult r = cli({"check", "--json", cfg, file("OK.EXE"), file("RO.EXE"), file("WRONG.EXE"), file("none"),
+                             readOnlyCfg});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, "");
     struct Want {
@@ -169,7 +171,8 @@ TEST_F(CliTest, CheckJsonTellsAPreflightWhatWouldBeRefused) {
                           {file("OK.EXE"), true, "executable", "unset", true},
                           {file("RO.EXE"), true, "executable", "unset", false},
                           {file("WRONG.EXE"), false, "executable", "mismatch", true},
-                          {file("none"), false, nullptr, nullptr, false}};
+                          {file("none"), false, nullptr, nullptr, false},
+                          {readOnlyCfg, true, "configuration", "valid", false}};
     std::size_t at = 0;
     for (const Want& w : wants) {
         SCOPED_TRACE(w.file);
@@ -188,8 +191,10 @@ TEST_F(CliTest, CheckJsonTellsAPreflightWhatWouldBeRefused) {
         EXPECT_EQ(o.member("error")->type, w.ok ? Type::null : Type::string);
     }
     EXPECT_EQ(at, r.out.size());
-    // What check said: apply is refused.
+    // What check said: the writes are refused.
     EXPECT_EQ(cli({"apply", cfg, file("RO.EXE")}).status, 1);
+    EXPECT_EQ(cli({"set", readOnlyCfg, "default-radix=8"}).err,
+              "kqvcfg: " + readOnlyCfg + ": Unable to create file. (Read-only file)\n");
 
     // A name of any bytes still gives valid JSON.
     const CliResult odd = cli({"check", "--json", file("x\xff\x01\xc3.cfg")});

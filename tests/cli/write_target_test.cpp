@@ -1,12 +1,19 @@
 // What the commands that write a file may replace, which records they pass
 // on, and how names reach the terminal.
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "cli/quoted_name.h"
 #include "support/cli_fixture.h"
 #include "support/exe_builder.h"
+#ifndef _WIN32
+#include "platform/host/posix_calls.h"
+#endif
 
 namespace kqv::test {
 namespace {
@@ -75,6 +82,109 @@ TEST_F(CliTest, ConfigurationWritersReplaceOnlyConfigurationFiles) {
     EXPECT_EQ(cli({"extract", file("KQV.EXE"), file("KQV.EXE")}).status, 1);
     EXPECT_EQ(readBytes(file("KQV.EXE")), exe);
 }
+
+#ifndef _WIN32
+// Every writer against every kind of target: what it may write is written,
+// the rest is refused with what it is, and stays as it was. The name is
+// resolved once, so no link leads a write around the rule.
+TEST_F(CliTest, EveryWriterWritesOnlyWhatItMay) {
+    const std::string source = writeRecord("source.cfg", withRadix(8));
+    const Bytes exe = sealedExe(2000, 500);
+    const Bytes config = bytesOf(withRadix(2));
+    const Bytes text{'n', 'o', 't', 'e', 's', '\n'};
+    const std::string noFile = "Unable to open file. (No such file or directory)";
+    const std::string noRecord = "no configuration record found";
+    const std::string loop = "(Too many levels of symbolic links)";
+    struct Target {
+        const char* name;
+        std::function<void(const std::string&)> make;  // the target at the path given
+        std::string defaults, set, apply;              // "" when written
+    };
+    auto link = [](const std::string& to, const std::string& path) { ASSERT_EQ(symlink(to.c_str(), path.c_str()), 0); };
+    const std::vector<Target> targets = {
+        {"new name", [](const std::string&) {}, "", noFile, noFile},
+        {"empty file", [](const std::string& p) { writeBytes(p, {}); }, "", noRecord, noRecord},
+        {"configuration file", [&](const std::string& p) { writeBytes(p, config); }, "", "",
+         "is a configuration file, not an executable"},
+        {"executable", [&](const std::string& p) { writeBytes(p, exe); },
+         "holds a KQV record; refusing to replace it with a configuration file (use apply)", "", ""},
+        {"text file", [&](const std::string& p) { writeBytes(p, text); },
+         "is not a configuration file; refusing to replace it", noRecord, noRecord},
+        {"directory", [](const std::string& p) { mkdir(p.c_str(), 0755); }, "Unable to create file. (Is a directory)",
+         "Unable to open file. (Is a directory)", "Unable to open file. (Is a directory)"},
+        {"FIFO", [](const std::string& p) { mkfifo(p.c_str(), 0644); }, "Unable to create file. (Is a FIFO)",
+         "Unable to open file. (Is a FIFO)", "Unable to open file. (Is a FIFO)"},
+        {"dangling link", [&](const std::string& p) { link("made.cfg", p); }, "", noFile, noFile},
+        {"chain of links past the system's limit",
+         [&](const std::string& p) {
+             writeBytes(file("real.exe"), exe);
+             std::string to = "real.exe";
+             for (int i = 0; i < 45; ++i) {
+                 link(to, p + std::to_string(i));
+                 to = "out" + std::to_string(i);
+             }
+             link(to, p);
+         },
+         "Unable to create file. " + loop, "Unable to open file. " + loop, "Unable to open file. " + loop},
+    };
+    for (const Target& t : targets) {
+        for (const char* writer : {"defaults", "extract", "set", "apply"}) {
+            SCOPED_TRACE(std::string(t.name) + ", " + writer);
+            dir.clear();
+            writeRecord("source.cfg", withRadix(8));
+            const std::string out = file("out");
+            t.make(out);
+            const std::vector<std::string> before = dir.entries();
+            const std::string was = stateOf(out);
+            const std::string w = writer;
+            const CliResult r = w == "defaults"  ? cli({"defaults", out})
+                                : w == "extract" ? cli({"extract", source, out})
+                                : w == "set"     ? cli({"set", out, "default-radix=10"})
+                                                 : cli({"apply", source, out});
+            const std::string& refusal = w == "set" ? t.set : w == "apply" ? t.apply : t.defaults;
+            if (!refusal.empty()) {
+                EXPECT_EQ(r.status, 1);
+                EXPECT_EQ(r.err, "kqvcfg: " + out + ": " + refusal + "\n");
+                EXPECT_EQ(stateOf(out), was);
+                EXPECT_EQ(dir.entries(), before) << "nothing new beside it";
+                continue;
+            }
+            EXPECT_EQ(r.status, 0) << r.err;
+            const CliResult shown = cli({"show", out});
+            EXPECT_EQ(shown.status, 0) << shown.err;
+            const char* radix = w == "defaults" ? "16" : w == "set" ? "10" : "8";
+            EXPECT_EQ(valueOf(showLines(out), "default-radix"), radix);
+        }
+    }
+}
+
+// A name the system cannot follow for this user (a protected link in a
+// shared directory, for root) is a refusal, never a new file.
+TEST_F(CliTest, ANameThatCannotBeExaminedIsRefused) {
+    const Bytes exe = sealedExe(2000, 500);
+    writeBytes(file("KQV.EXE"), exe);
+    const std::string source = writeRecord("source.cfg", withRadix(8));
+    platform::PosixCalls calls = platform::hostPosixCalls();
+    calls.realpath = [](const char* path, char* resolved) -> char* {
+        if (std::string(path).ends_with("KQV.EXE")) {
+            errno = EACCES;
+            return nullptr;
+        }
+        return platform::hostPosixCalls().realpath(path, resolved);
+    };
+    platform::setPosixCalls(calls);
+    const CliResult extracted = cli({"extract", source, file("KQV.EXE")});
+    const CliResult defaults = cli({"defaults", file("KQV.EXE")});
+    const CliResult applied = cli({"apply", source, file("KQV.EXE")});
+    platform::setPosixCalls(platform::hostPosixCalls());
+    for (const CliResult& r : {extracted, defaults}) {
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.err, "kqvcfg: " + file("KQV.EXE") + ": Unable to create file. (Permission denied)\n");
+    }
+    EXPECT_EQ(applied.err, "kqvcfg: " + file("KQV.EXE") + ": Unable to open file. (Permission denied)\n");
+    EXPECT_EQ(readBytes(file("KQV.EXE")), exe);
+}
+#endif
 
 TEST_F(CliTest, SetKeepsWhatFollowsTheRecord) {
     Bytes bytes = bytesOf(withRadix(2));

@@ -14,6 +14,7 @@ class FaultyFiles : public platform::Files {
 public:
     bool failResolve = false;
     bool failOpen = false;
+    bool failOpenForUpdate = false;  // reading still opens
     bool failCreate = false;
     bool failRead = false;
     bool failSeek = false;
@@ -44,7 +45,8 @@ public:
         return pass(real().describe(handle, info), false);
     }
     bool openForUpdate(const char* name, platform::FileHandle& handle) override {
-        return opened(!failOpen && real().openForUpdate(name, handle), failOpen);
+        const bool fail = failOpen || failOpenForUpdate;
+        return opened(!fail && real().openForUpdate(name, handle), fail);
     }
     bool openForRead(const char* name, platform::FileHandle& handle) override {
         return opened(!failOpen && real().openForRead(name, handle), failOpen);

@@ -2,6 +2,7 @@
 #include <stdlib.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -46,12 +47,20 @@ public:
     const std::string& path() const { return path_; }
     std::string file(const std::string& name) const { return path_ + "/" + name; }
 
-    // Names of everything in the directory.
+    // Empties the directory, for the next case of a table.
+    void clear() const {
+        for (const auto& e : std::filesystem::directory_iterator(path_)) {
+            std::filesystem::remove_all(e.path());
+        }
+    }
+
+    // Names of everything in the directory, sorted.
     std::vector<std::string> entries() const {
         std::vector<std::string> names;
         for (const auto& e : std::filesystem::directory_iterator(path_)) {
             names.push_back(e.path().filename().string());
         }
+        std::sort(names.begin(), names.end());
         return names;
     }
 
@@ -67,6 +76,24 @@ inline void writeBytes(const std::string& path, const Bytes& bytes) {
 inline Bytes readBytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// What is at path, as a text to compare before and after: a file's bytes,
+// a link's target; neither following a link nor opening a FIFO.
+inline std::string stateOf(const std::string& path) {
+    std::error_code error;
+    const auto status = std::filesystem::symlink_status(path, error);
+    if (error || status.type() == std::filesystem::file_type::not_found) {
+        return "(nothing)";
+    }
+    if (status.type() == std::filesystem::file_type::symlink) {
+        return "link to " + std::filesystem::read_symlink(path).string();
+    }
+    if (status.type() != std::filesystem::file_type::regular) {
+        return status.type() == std::filesystem::file_type::directory ? "(directory)" : "(special file)";
+    }
+    const Bytes b = readBytes(path);
+    return std::string(b.begin(), b.end());
 }
 
 inline unsigned modeOf(const std::string& path) {

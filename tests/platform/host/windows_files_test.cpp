@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -21,6 +23,18 @@ std::wstring wide(const std::string& utf8) {
     EXPECT_TRUE(widenPath(utf8.c_str(), buffer, 4096)) << utf8;
     return buffer;
 }
+
+// A failure's reason as text, to compare whole.
+std::string reason(const FileError& e) {
+    switch (e.cause) {
+        case FileError::Cause::system: return "errno " + std::to_string(e.code);
+        case FileError::Cause::readOnly: return "read-only";
+        case FileError::Cause::notRegular: return "not regular, kind " + std::to_string(static_cast<int>(e.node));
+    }
+    return "?";
+}
+
+bool exists(const std::string& name) { return ::GetFileAttributesW(wide(name).c_str()) != INVALID_FILE_ATTRIBUTES; }
 
 class WindowsFilesTest : public ::testing::Test {
 protected:
@@ -49,6 +63,16 @@ protected:
         const std::int32_t n = host.read(h, buffer, sizeof buffer);
         host.close(h);
         return n < 0 ? "(cannot read)" : std::string(buffer, static_cast<std::size_t>(n));
+    }
+
+    // Resolves name, which must succeed; the path it gives.
+    std::string resolved(const std::string& name, FileInfo& info) {
+        static char path[pathCapacity];
+        if (!host.resolve(name.c_str(), path, sizeof path, info)) {
+            ADD_FAILURE() << name << " not resolved: " << reason(host.lastError());
+            return "";
+        }
+        return path;
     }
 
     // Only the named files: no new file left behind.
@@ -194,6 +218,196 @@ TEST_F(WindowsFilesTest, TheUpdateLockKeepsOtherWritersOutButNotTheData) {
     // A name without a file has nothing to lock.
     EXPECT_TRUE(host.lock(dir.file("none.cfg").c_str(), 0));
     host.unlock();
+}
+
+// A name resolves once to the file's own full name, which is what a later
+// save writes and compares; a file put in the name's place is another file.
+TEST_F(WindowsFilesTest, ResolveGivesTheFilesFullNameAndWhatMayBeDoneWithIt) {
+    const std::string name = dir.file("KQV.CFG");
+    ASSERT_TRUE(save(name, "old"));
+    FileInfo info;
+    EXPECT_EQ(resolved(dir.file("sub/../KQV.CFG"), info), dir.path() + "\\KQV.CFG");
+    EXPECT_EQ(info.kind, NodeKind::regular);
+    EXPECT_EQ(info.size, 3u);
+    EXPECT_EQ(reason(info.writeError), "errno 0");
+    EXPECT_EQ(reason(info.directoryError), "errno 0");
+    EXPECT_TRUE(info.maySetTimes);
+
+    // The same facts through a handle of the file.
+    FileHandle h = noFile;
+    ASSERT_TRUE(host.openForRead(name.c_str(), h));
+    FileInfo open;
+    EXPECT_TRUE(host.describe(h, open));
+    host.close(h);
+    EXPECT_EQ(open.kind, NodeKind::regular);
+    EXPECT_EQ(open.size, info.size);
+    EXPECT_EQ(open.device, info.device);
+    EXPECT_EQ(open.inode, info.inode);
+    EXPECT_EQ(open.stamp.modifySeconds, info.stamp.modifySeconds);
+    EXPECT_EQ(open.stamp.modifyNanoseconds, info.stamp.modifyNanoseconds);
+
+    ASSERT_TRUE(save(name, "newer"));
+    FileInfo after;
+    EXPECT_EQ(resolved(name, after), dir.path() + "\\KQV.CFG");
+    EXPECT_EQ(after.size, 5u);
+    EXPECT_TRUE(after.inode != info.inode || after.device != info.device) << "the saved file is a new one";
+
+    // What the caller may not write says why.
+    ASSERT_NE(::SetFileAttributesW(wide(name).c_str(), FILE_ATTRIBUTE_READONLY), 0);
+    resolved(name, info);
+    EXPECT_EQ(reason(info.writeError), "read-only");
+    ::SetFileAttributesW(wide(name).c_str(), FILE_ATTRIBUTE_NORMAL);
+    EXPECT_EQ(resolved(dir.file("sub/.."), info), dir.path());
+    EXPECT_EQ(info.kind, NodeKind::directory);
+    EXPECT_EQ(reason(info.writeError), reason(FileError::notRegular(NodeKind::directory)));
+}
+
+// A new name in a directory that exists is the name the new file takes,
+// and nothing is made by resolving it; a directory that does not exist is
+// a refusal, never a new file.
+TEST_F(WindowsFilesTest, ANewNameResolvesToTheFileASaveMakes) {
+    FileInfo info;
+    const std::string path = resolved(dir.file("./new.cfg"), info);
+    EXPECT_EQ(path, dir.path() + "\\new.cfg");
+    EXPECT_EQ(info.kind, NodeKind::missing);
+    EXPECT_EQ(reason(info.writeError), "errno 0");
+    expectOnly({});
+    ASSERT_TRUE(save(path, "made"));
+    EXPECT_EQ(load(dir.file("new.cfg")), "made");
+    EXPECT_EQ(resolved(path, info), path);
+    EXPECT_EQ(info.kind, NodeKind::regular);
+
+    static char out[pathCapacity];
+    for (const std::string& refused : {dir.file("missing\\KQV.CFG"), dir.file("missing/deeper/KQV.CFG"), std::string()}) {
+        SCOPED_TRACE(refused);
+        EXPECT_FALSE(host.resolve(refused.c_str(), out, sizeof out, info));
+        EXPECT_EQ(reason(host.lastError()), "errno " + std::to_string(ENOENT));
+    }
+    EXPECT_FALSE(host.resolve("\xC3\x28.cfg", out, sizeof out, info)) << "invalid UTF-8";
+    EXPECT_EQ(reason(host.lastError()), "errno " + std::to_string(EILSEQ));
+    char small[8];
+    EXPECT_FALSE(host.resolve(path.c_str(), small, sizeof small, info));
+    EXPECT_EQ(reason(host.lastError()), "errno " + std::to_string(ENAMETOOLONG));
+    expectOnly({"new.cfg"});
+}
+
+// Each failing call keeps its own reason, in the C library's numbers; a
+// later system error does not change it.
+TEST_F(WindowsFilesTest, AFailureKeepsItsReason) {
+    const std::string cfg = dir.file("KQV.CFG");
+    ASSERT_TRUE(save(cfg, "data"));
+    ASSERT_TRUE(::CreateDirectoryW(wide(dir.file("sub")).c_str(), nullptr));
+    const auto errnoText = [](int n) { return "errno " + std::to_string(n); };
+    struct Case {
+        const char* what;
+        std::function<bool(Files&, FileHandle&)> call;
+        std::string why;
+    };
+    const std::string missing = dir.file("none.cfg");
+    const std::string sub = dir.file("sub");
+    const std::string inMissing = dir.file("missing\\KQV.CFG");
+    const Case cases[] = {
+        {"open a missing file", [&](Files& f, FileHandle& h) { return f.openForRead(missing.c_str(), h); },
+         errnoText(ENOENT)},
+        {"open in a missing directory", [&](Files& f, FileHandle& h) { return f.openForUpdate(inMissing.c_str(), h); },
+         errnoText(ENOENT)},
+        {"open a directory", [&](Files& f, FileHandle& h) { return f.openForRead(sub.c_str(), h); },
+         reason(FileError::notRegular(NodeKind::directory))},
+        {"open the null device", [](Files& f, FileHandle& h) { return f.openForRead("NUL", h); },
+         reason(FileError::notRegular(NodeKind::device))},
+        {"create over a directory", [&](Files& f, FileHandle& h) { return f.create(sub.c_str(), h); },
+         reason(FileError::notRegular(NodeKind::directory))},
+        {"create in a missing directory", [&](Files& f, FileHandle& h) { return f.create(inMissing.c_str(), h); },
+         errnoText(ENOENT)},
+        {"open a file held without sharing", [&](Files& f, FileHandle& h) {
+             HANDLE held = ::CreateFileW(wide(cfg).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+             const bool opened = f.openForUpdate(cfg.c_str(), h);
+             ::CloseHandle(held);
+             return opened;
+         },
+         errnoText(EACCES)},
+        {"read through no handle", [](Files& f, FileHandle&) { char b[4]; return f.read(5, b, 4) >= 0; },
+         errnoText(EBADF)},
+        {"commit an unknown handle", [](Files& f, FileHandle&) { return f.commit(-3); }, errnoText(EBADF)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FileHandle h = noFile;
+        EXPECT_FALSE(c.call(host, h));
+        ::SetLastError(ERROR_WRITE_PROTECT);
+        EXPECT_EQ(reason(host.lastError()), c.why);
+        FileInfo info;
+        resolved(cfg, info);
+        EXPECT_EQ(reason(host.lastError()), c.why) << "a call that succeeds leaves it";
+    }
+    FileHandle h = noFile;
+    ASSERT_NE(::SetFileAttributesW(wide(cfg).c_str(), FILE_ATTRIBUTE_READONLY), 0);
+    EXPECT_FALSE(host.openForUpdate(cfg.c_str(), h));
+    EXPECT_EQ(reason(host.lastError()), "read-only");
+    EXPECT_FALSE(host.create(cfg.c_str(), h));
+    EXPECT_EQ(reason(host.lastError()), "read-only");
+    ::SetFileAttributesW(wide(cfg).c_str(), FILE_ATTRIBUTE_NORMAL);
+    expectOnly({"KQV.CFG", "sub"});
+}
+
+// A temporary file is read by name while it is open, is flushed but never
+// moved by a commit, and goes with its handle or with the pending files.
+TEST_F(WindowsFilesTest, ATemporaryFileLastsAsLongAsItsHandle) {
+    static char tempDir[pathCapacity];
+    wchar_t wideTemp[MAX_PATH + 1];
+    ASSERT_NE(::GetTempPathW(MAX_PATH + 1, wideTemp), 0u);
+    ASSERT_TRUE(narrowText(wideTemp, tempDir, sizeof tempDir));
+
+    static char path[pathCapacity];
+    FileHandle h = noFile;
+    ASSERT_TRUE(host.createTemporary(path, sizeof path, h));
+    const std::string name = path;
+    EXPECT_EQ(name.rfind(tempDir, 0), 0u) << name << " is not in " << tempDir;
+    EXPECT_EQ(load(name), "") << "a new file is empty";
+    EXPECT_EQ(host.write(h, "input", 5), 5);
+    EXPECT_TRUE(host.commit(h));
+    EXPECT_EQ(load(name), "input");
+    EXPECT_TRUE(host.close(h));
+    EXPECT_FALSE(exists(name));
+
+    FileHandle first = noFile;
+    FileHandle second = noFile;
+    ASSERT_TRUE(host.createTemporary(path, sizeof path, first));
+    const std::string firstName = path;
+    ASSERT_TRUE(host.createTemporary(path, sizeof path, second));
+    EXPECT_NE(firstName, path);
+    EXPECT_TRUE(exists(firstName) && exists(path));
+    // Removed while still open: no one opens them again, and they are gone
+    // once the handles are, at the latest when the program ends.
+    removePendingFiles();
+    EXPECT_EQ(load(firstName), "(cannot open)");
+    EXPECT_EQ(load(path), "(cannot open)");
+    host.close(first);
+    host.close(second);
+    EXPECT_FALSE(exists(firstName));
+    EXPECT_FALSE(exists(path));
+}
+
+// A link to a file that does not exist yet resolves to the name the new
+// file takes; a link to an existing file to that file. Create refuses a
+// link: a name is used as resolve gave it.
+TEST_F(WindowsFilesTest, ALinkResolvesToItsTarget) {
+    const std::string link = dir.file("KQV.CFG");
+    const bool made =
+        ::CreateSymbolicLinkW(wide(link).c_str(), L"real.cfg", SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE) != 0;
+    const DWORD attributes = ::GetFileAttributesW(wide(link).c_str());
+    if (!made || attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) {
+        GTEST_SKIP() << "no symbolic links here";
+    }
+    FileInfo info;
+    EXPECT_EQ(resolved(link, info), dir.path() + "\\real.cfg");
+    EXPECT_EQ(info.kind, NodeKind::missing);
+    ASSERT_TRUE(save(dir.file("real.cfg"), "target"));
+    EXPECT_EQ(resolved(link, info), dir.path() + "\\real.cfg");
+    EXPECT_EQ(info.kind, NodeKind::regular);
+    FileHandle h = noFile;
+    EXPECT_FALSE(host.create(link.c_str(), h));
+    EXPECT_EQ(reason(host.lastError()), "errno " + std::to_string(ELOOP));
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 #include <functional>
 
 #include "screen/shell/startup.h"
+#include "support/cli_run.h"
+#include "support/exe_builder.h"
 #include "support/files_fixture.h"
 
 namespace kqv::test {
@@ -289,6 +291,145 @@ TEST_F(ConfigFileTest, SaveOverExistingFileKeepsItsPermissionsAndFollowsLinks) {
     ASSERT_EQ(lstat(dir.file("link.cfg").c_str(), &st), 0);
     EXPECT_TRUE(S_ISLNK(st.st_mode)) << "the link stays a link";
     EXPECT_EQ(dir.entries().size(), 2u);
+}
+
+}  // namespace
+}  // namespace kqv::test
+
+namespace kqv::test {
+namespace {
+
+// Save and Modify KQV.EXE against every kind of target: a configuration
+// file replaces only a new name, an empty file or another configuration
+// file, and a record goes only into an executable's record block; the rest
+// stays as it was, with its message or none.
+TEST_F(ConfigFileTest, SaveAndModifyWriteOnlyWhatTheyMay) {
+    const Bytes exe = sealedExe(2000, 500);
+    auto link = [](const std::string& to, const std::string& path) { ASSERT_EQ(symlink(to.c_str(), path.c_str()), 0); };
+    struct Target {
+        const char* name;
+        std::function<void(const std::string&)> make;
+        const char* save;   // the message, "" for none; nullptr when written
+        const char* patch;  // the same for Modify KQV.EXE
+    };
+    const Target targets[] = {
+        {"new name", [](const std::string&) {}, nullptr, openMessage},
+        {"empty file", [](const std::string& p) { writeBytes(p, {}); }, nullptr, ""},
+        {"configuration file", [&](const std::string& p) { writeBytes(p, bytesOf(validRecord())); }, nullptr, ""},
+        {"executable", [&](const std::string& p) { writeBytes(p, exe); }, executableMessage, nullptr},
+        {"text file", [](const std::string& p) { writeBytes(p, {'h', 'i', '\n'}); }, notConfigMessage, ""},
+        {"directory", [](const std::string& p) { mkdir(p.c_str(), 0755); }, createMessage, openMessage},
+        {"FIFO", [](const std::string& p) { mkfifo(p.c_str(), 0644); }, createMessage, openMessage},
+        {"dangling link", [&](const std::string& p) { link("made.cfg", p); }, nullptr, openMessage},
+        {"chain of links past the system's limit",
+         [&](const std::string& p) {
+             writeBytes(p + "0", exe);
+             for (int i = 1; i < 45; ++i) {
+                 link("t" + std::to_string(i - 1), p + std::to_string(i));
+             }
+             link("t44", p);
+         },
+         createMessage, openMessage},
+    };
+    for (const Target& t : targets) {
+        for (const bool patch : {false, true}) {
+            SCOPED_TRACE(std::string(t.name) + (patch ? ", Modify KQV.EXE" : ", Save"));
+            restart();
+            dir.clear();
+            const std::string path = dir.file("t");
+            t.make(path);
+            const std::string before = stateOf(path);
+            workingRecord.setByte(rec::colours, 0x4E);
+            openSave();
+            console.script({patch ? key::down : key::enter});
+            if (patch) {
+                console.script({key::enter});
+            }
+            enterName(path);
+            const char* message = patch ? t.patch : t.save;
+            if (message != nullptr && *message != 0) {
+                console.script({key::enter});  // Ok
+            }
+            run();
+            EXPECT_EQ(faults.openHandles, 0);
+            if (message != nullptr) {
+                EXPECT_EQ(shownMessage(), message);
+                EXPECT_EQ(currentWindow, &SaveWindow);
+                EXPECT_EQ(stateOf(path), before);
+                continue;
+            }
+            EXPECT_EQ(shownMessage(), "");
+            EXPECT_EQ(currentWindow, &MainWindow);
+            const Bytes now = readBytes(path);
+            const std::size_t at = patch ? 2000 : 0;
+            ASSERT_GE(now.size(), at + recordSize);
+            EXPECT_TRUE(std::equal(workingRecord.bytes.begin(), workingRecord.bytes.end(), now.begin() + at));
+        }
+    }
+}
+
+// A configuration file changed on disk since the program loaded or saved
+// it is replaced only when the user says so.
+TEST_F(ConfigFileTest, SaveAsksBeforeReplacingAFileChangedOnDisk) {
+    const std::string name = dir.file("FS.CFG");
+    writeBytes(name, bytesOf(validRecord()));
+    openLoad();
+    enterName(name);
+    run();  // back in the main menu
+    ASSERT_EQ(workingRecord.byte(rec::colours), 0x1E);
+    workingRecord.setByte(rec::colours + 2, 0x4F);  // an edit of the user's
+    // The main menu's highlight is on Load at first, on Save after.
+    bool onLoad = true;
+    auto save = [&](std::initializer_list<std::uint16_t> answer) {
+        console.frames.clear();
+        if (onLoad) {
+            console.script({key::down});
+            onLoad = false;
+        }
+        console.script({key::enter, key::enter});
+        enterName(name);
+        console.script(answer);
+        runPart([] { runMenu(); });
+    };
+    auto asked = [&] {
+        for (const Frame& f : console.frames) {
+            if (frameText(f, 13, 23, 31) == "  The file has changed on disk.") {
+                return true;
+            }
+        }
+        return false;
+    };
+
+    // Saved as loaded: no question.
+    save({});
+    EXPECT_FALSE(asked());
+    EXPECT_EQ(currentWindow, &MainWindow);
+    const Bytes ours = readBytes(name);
+
+    // A script changes it from the command line.
+    ASSERT_EQ(runCli({"set", name, "colour.border=1E"}).status, 0);
+    const Bytes theirs = readBytes(name);
+    ASSERT_NE(theirs, ours);
+
+    // Esc or No: the file stays theirs, and the Save window is back.
+    for (const std::uint16_t answer : {key::esc, key::down}) {
+        save(answer == key::esc ? std::initializer_list<std::uint16_t>{key::esc}
+                                : std::initializer_list<std::uint16_t>{key::down, key::enter});
+        EXPECT_TRUE(asked());
+        EXPECT_EQ(currentWindow, &SaveWindow);
+        EXPECT_EQ(readBytes(name), theirs);
+        console.script({key::esc});
+        runPart([] { runMenu(); });
+        ASSERT_EQ(currentWindow, &MainWindow);
+    }
+    // Yes replaces it; then, saved by the program, it asks no more.
+    save({key::enter});
+    EXPECT_TRUE(asked());
+    EXPECT_EQ(currentWindow, &MainWindow);
+    EXPECT_EQ(readBytes(name), ours);
+    save({});
+    EXPECT_FALSE(asked());
+    EXPECT_EQ(currentWindow, &MainWindow);
 }
 
 }  // namespace

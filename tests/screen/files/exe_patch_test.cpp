@@ -265,8 +265,9 @@ TEST_F(PatchTest, EditorAlwaysStartsFromExePathWhileFieldShowsLastName) {
 // accepted as it stands it patches the file of the whole path, edited it is
 // a name like any other.
 TEST_F(PatchTest, ALongPathIsOfferedAsItsTailAndStandsForTheWholePath) {
+    // Deeper than the executable name field holds, too.
     std::string deep = dir.path();
-    while (deep.size() < 100) {
+    while (deep.size() < exePathSize + 10) {
         deep += "/nested";
         ASSERT_EQ(mkdir(deep.c_str(), 0700), 0);
     }

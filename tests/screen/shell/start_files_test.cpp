@@ -95,5 +95,24 @@ TEST_F(StartFilesTest, AModifiedExecutableShowsItsMessageAndExeStillNamesTheOneO
     EXPECT_EQ(std::string(loadNameField), "KQV.CFG");
 }
 
+// A record of another version, in an executable that checks: its message
+// fills its line of the box and nothing is drawn past the box's frame.
+TEST_F(StartFilesTest, ARecordOfAnotherVersionIsRefusedInsideTheBox) {
+    const std::string name = dir.file("V2.EXE");
+    ConfigRecord newer = validRecord();
+    newer.setWord(rec::version, 0x0200);
+    storeChecksum(newer);
+    writeBytes(name, exeHolding(newer));
+    setStartFiles(name.c_str(), nullptr);
+    run();
+    const Frame* box = lastErrorFrame();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(shownMessage(), "  Unknown record version.   ");
+    // The message row, frame to frame, is drawn as the title row is.
+    EXPECT_EQ(frameText(*box, 10, 25, 1), frameText(*box, 9, 25, 1));
+    EXPECT_EQ(frameText(*box, 10, 54, 26), frameText(*box, 9, 54, 26));
+    EXPECT_EQ(workingRecord, defaultRecord);
+}
+
 }  // namespace
 }  // namespace kqv::test
