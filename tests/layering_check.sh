@@ -74,6 +74,14 @@ while IFS= read -r file; do
     done < <(sed -n 's/^#include "\([^"]*\)".*/\1/p' "$file")
 done < <(find "$src" -type f \( -name '*.h' -o -name '*.cpp' \) | sort)
 
+# Only the platform and the backends call the system: the layers above
+# them include no system header (files, processes, terminals, Windows).
+for f in $(grep -rlE '#include <(sys/[^>]*|unistd|fcntl|dirent|termios|signal|poll|io|windows)\.h>' \
+    "$src/core" "$src/screen" "$src/cli"); do
+    echo "$f: includes a system header above the platform"
+    status=1
+done
+
 # Only the terminal backend knows curses.
 for f in $(grep -rlE '#include <(n?curses|term)\.h>' "$src"); do
     case $f in

@@ -62,6 +62,35 @@ e2e_check "save: signature and checksum FC70h" \
 e2e_send save Escape
 e2e_check_clean_exit save
 
+# A file changed on disk by a script after the program loaded it: Save asks
+# first; No leaves the script's change, Yes replaces it.
+mkdir -p "$E2E_DIR/ondisk"
+ondisk="$E2E_DIR/ondisk/FS.CFG"
+"$KQVCFG" defaults "$ondisk"
+E2E_ARGS=FS.CFG e2e_start ondisk
+e2e_wait_main_menu ondisk
+e2e_check "ondisk: a script changes the file" "$KQVCFG" set "$ondisk" colour.border=1E
+ondisk_save() {
+    e2e_wait e2e_screen_has ondisk " Save .CFG file "
+    e2e_send ondisk Enter
+    e2e_wait e2e_screen_has ondisk "Enter the name of the CFG file to save:"
+    e2e_send ondisk Enter
+}
+e2e_select ondisk Save
+e2e_send ondisk Enter
+ondisk_save
+e2e_check "ondisk: Save asks" e2e_wait e2e_screen_has ondisk "The file has changed on disk."
+e2e_send ondisk Down Enter
+e2e_check "ondisk: No keeps the script's change" \
+    e2e_wait eval '"$KQVCFG" show "$ondisk" | grep -qx colour.border=1E && e2e_screen_lacks ondisk "changed on disk"'
+ondisk_save
+e2e_check "ondisk: Save asks again" e2e_wait e2e_screen_has ondisk "The file has changed on disk."
+e2e_send ondisk Enter
+e2e_check "ondisk: Yes replaces it" \
+    e2e_wait eval '"$KQVCFG" show "$ondisk" | grep -qx colour.border=02 && e2e_screen_lacks ondisk " Save .CFG file "'
+e2e_send ondisk Escape
+e2e_check_clean_exit ondisk
+
 # Control keys arrive as keys: no signal, no flow control. Then a lone Esc
 # is taken as Esc without any further key (how soon: bench/terminal_bench).
 e2e_start keys
@@ -343,7 +372,7 @@ e2e_send background "echo \$? >'$dir/status.tmp'; stty -g >'$dir/stty.after'; mv
 e2e_check_clean_exit background
 
 if [ "$E2E_FAILED" -ne 0 ]; then
-    for s in menu keys cmdkeys capture mono small s80x24 small-Escape small-C-c small-q unsaved unsaved-C-c dumb unknown unknownsig escdelay sigHUP sigTERM sigSEGV sigUSR1 sigALRM \
+    for s in menu ondisk keys cmdkeys capture mono small s80x24 small-Escape small-C-c small-q unsaved unsaved-C-c dumb unknown unknownsig escdelay sigHUP sigTERM sigSEGV sigUSR1 sigALRM \
         sigRTMIN-2 stop background; do
         e2e_dump "$s" 2>/dev/null
     done
