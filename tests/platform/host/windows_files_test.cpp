@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <functional>
 #include <initializer_list>
 #include <string>
@@ -260,6 +261,9 @@ TEST_F(WindowsFilesTest, ResolveGivesTheFilesFullNameAndWhatMayBeDoneWithIt) {
     EXPECT_EQ(resolved(dir.file("sub/.."), info), dir.path());
     EXPECT_EQ(info.kind, NodeKind::directory);
     EXPECT_EQ(reason(info.writeError), reason(FileError::notRegular(NodeKind::directory)));
+    resolved("NUL", info);
+    EXPECT_EQ(info.kind, NodeKind::device);
+    EXPECT_EQ(reason(info.writeError), reason(FileError::notRegular(NodeKind::device)));
 }
 
 // A new name in a directory that exists is the name the new file takes,
@@ -278,7 +282,8 @@ TEST_F(WindowsFilesTest, ANewNameResolvesToTheFileASaveMakes) {
     EXPECT_EQ(info.kind, NodeKind::regular);
 
     static char out[pathCapacity];
-    for (const std::string& refused : {dir.file("missing\\KQV.CFG"), dir.file("missing/deeper/KQV.CFG"), std::string()}) {
+    const std::string refusals[] = {dir.file("missing\\KQV.CFG"), dir.file("missing/deeper/KQV.CFG"), ""};
+    for (const std::string& refused : refusals) {
         SCOPED_TRACE(refused);
         EXPECT_FALSE(host.resolve(refused.c_str(), out, sizeof out, info));
         EXPECT_EQ(reason(host.lastError()), "errno " + std::to_string(ENOENT));
@@ -351,7 +356,7 @@ TEST_F(WindowsFilesTest, AFailureKeepsItsReason) {
 }
 
 // A temporary file is read by name while it is open, is flushed but never
-// moved by a commit, and goes with its handle or with the pending files.
+// moved by a commit, and goes with its handle.
 TEST_F(WindowsFilesTest, ATemporaryFileLastsAsLongAsItsHandle) {
     static char tempDir[pathCapacity];
     wchar_t wideTemp[MAX_PATH + 1];
@@ -369,23 +374,85 @@ TEST_F(WindowsFilesTest, ATemporaryFileLastsAsLongAsItsHandle) {
     EXPECT_EQ(load(name), "input");
     EXPECT_TRUE(host.close(h));
     EXPECT_FALSE(exists(name));
+}
 
-    FileHandle first = noFile;
-    FileHandle second = noFile;
-    ASSERT_TRUE(host.createTemporary(path, sizeof path, first));
-    const std::string firstName = path;
-    ASSERT_TRUE(host.createTemporary(path, sizeof path, second));
-    EXPECT_NE(firstName, path);
-    EXPECT_TRUE(exists(firstName) && exists(path));
-    // Removed while still open: no one opens them again, and they are gone
-    // once the handles are, at the latest when the program ends.
-    removePendingFiles();
-    EXPECT_EQ(load(firstName), "(cannot open)");
-    EXPECT_EQ(load(path), "(cannot open)");
-    host.close(first);
-    host.close(second);
-    EXPECT_FALSE(exists(firstName));
-    EXPECT_FALSE(exists(path));
+// Run by the test below in a process of its own: leaves a temporary file
+// and a half-written save open, names the temporary file in the file
+// KQV_PENDING_NAMES gives, and ends without closing either, after removing
+// the pending files when KQV_PENDING_REMOVE is set.
+TEST(WindowsPendingFiles, DISABLED_EndsWithFilesOpen) {
+    static wchar_t value[4096];
+    static char names[pathCapacity];
+    static char target[pathCapacity];
+    static char temp[pathCapacity];
+    const auto variable = [](const wchar_t* name, char* out) {
+        return ::GetEnvironmentVariableW(name, value, 4096) > 0 && narrowText(value, out, pathCapacity);
+    };
+    if (!variable(L"KQV_PENDING_NAMES", names) || !variable(L"KQV_PENDING_TARGET", target)) {
+        GTEST_SKIP() << "run by AProgramThatEndsLeavesNoPendingFile";
+    }
+    Files& host = hostFiles();
+    FileHandle kept = noFile;
+    FileHandle saved = noFile;
+    if (!host.createTemporary(temp, sizeof temp, kept) || !host.create(target, saved) ||
+        host.write(saved, "half", 4) != 4) {
+        ::ExitProcess(2);
+    }
+    test::writeBytes(names, Bytes(temp, temp + std::strlen(temp)));
+    if (::GetEnvironmentVariableW(L"KQV_PENDING_REMOVE", value, 4096) > 0) {
+        removePendingFiles();
+    }
+    ::ExitProcess(0);
+}
+
+// What a program that ends (Ctrl+Break, a closed window) leaves behind:
+// without removePendingFiles, its open new files stay; with it, none do.
+TEST_F(WindowsFilesTest, AProgramThatEndsLeavesNoPendingFile) {
+    wchar_t self[MAX_PATH + 1];
+    const DWORD n = ::GetModuleFileNameW(nullptr, self, MAX_PATH + 1);
+    ASSERT_TRUE(n > 0 && n <= MAX_PATH);
+    const std::string cfg = dir.file("KQV.CFG");
+    const std::string names = dir.file("names.txt");
+    ASSERT_TRUE(save(cfg, "old"));
+    ::SetEnvironmentVariableW(L"KQV_PENDING_NAMES", wide(names).c_str());
+    ::SetEnvironmentVariableW(L"KQV_PENDING_TARGET", wide(cfg).c_str());
+    for (const bool removed : {false, true}) {
+        SCOPED_TRACE(removed ? "pending files removed" : "left as they were");
+        ::SetEnvironmentVariableW(L"KQV_PENDING_REMOVE", removed ? L"1" : nullptr);
+        std::wstring command = L"\"" + std::wstring(self) +
+                               L"\" --gtest_also_run_disabled_tests"
+                               L" --gtest_filter=WindowsPendingFiles.DISABLED_EndsWithFilesOpen";
+        STARTUPINFOW startup{};
+        startup.cb = sizeof startup;
+        PROCESS_INFORMATION child{};
+        ASSERT_NE(::CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr,
+                                   nullptr, &startup, &child),
+                  0);
+        ::CloseHandle(child.hThread);
+        const DWORD waited = ::WaitForSingleObject(child.hProcess, 60000);
+        DWORD code = 1;
+        ::GetExitCodeProcess(child.hProcess, &code);
+        ::CloseHandle(child.hProcess);
+        ASSERT_EQ(waited, WAIT_OBJECT_0);
+        ASSERT_EQ(code, 0u);
+
+        const Bytes named = test::readBytes(names);
+        const std::string temp(named.begin(), named.end());
+        ASSERT_FALSE(temp.empty());
+        EXPECT_EQ(exists(temp), !removed) << temp;
+        EXPECT_EQ(load(cfg), "old");
+        EXPECT_EQ(dir.entries().size(), removed ? 2u : 3u) << "KQV.CFG, names.txt and the half-written file";
+        // What was left is cleared for the next run.
+        ::DeleteFileW(wide(temp).c_str());
+        for (const std::string& entry : dir.entries()) {
+            if (entry != "KQV.CFG") {
+                ::DeleteFileW(wide(dir.file(entry)).c_str());
+            }
+        }
+    }
+    ::SetEnvironmentVariableW(L"KQV_PENDING_NAMES", nullptr);
+    ::SetEnvironmentVariableW(L"KQV_PENDING_TARGET", nullptr);
+    ::SetEnvironmentVariableW(L"KQV_PENDING_REMOVE", nullptr);
 }
 
 // A link to a file that does not exist yet resolves to the name the new
