@@ -7,6 +7,7 @@
 #include <random>
 
 #include "cli/cli_values.h"
+#include "cli/json.h"
 #include "core/keys/command_key_names.h"
 #include "core/record/options.h"
 #include "core/record/settings.h"
@@ -488,8 +489,9 @@ TEST_F(CliExeTest, FailuresNameTheirReasonAndTellWhetherTheFileChanged) {
         const Bytes& was = target == exe ? original : target == cfg ? cfgBytes : Bytes{};
         EXPECT_EQ(now != was, c.changed);
         if (std::find(c.args.begin(), c.args.end(), json) != c.args.end()) {
-            EXPECT_EQ(r.out, "{\"file\": \"" + target + "\", \"changed\": true}\n");
-            EXPECT_EQ(cli(c.args).out, "{\"file\": \"" + target + "\", \"changed\": false}\n") << "a rerun";
+            const std::string named = cli::jsonString(target);
+            EXPECT_EQ(r.out, "{\"file\": " + named + ", \"changed\": true}\n");
+            EXPECT_EQ(cli(c.args).out, "{\"file\": " + named + ", \"changed\": false}\n") << "a rerun";
         }
         EXPECT_EQ(dir.entries(), (std::vector<std::string>{"KQV.EXE", "a.cfg"})) << "no new file left";
     }
