@@ -269,6 +269,28 @@ bool openRegular(const char* name, int access, bool forUpdate, FileHandle& handl
     return fail(why);
 }
 
+// Makes a new file in slot, named by the first dirLength bytes of dir and
+// then pattern, and pending from here on: a signal that ends the program
+// removes it.
+bool makePending(Replacement& slot, const char* dir, std::size_t dirLength, const char* pattern, bool temporary) {
+    const std::size_t patternSize = std::strlen(pattern) + 1;
+    if (dirLength + patternSize > sizeof slot.temp) {
+        return fail(FileError::system(ENAMETOOLONG));
+    }
+    std::memmove(slot.temp, dir, dirLength);
+    std::memcpy(slot.temp + dirLength, pattern, patternSize);
+    const int fd = sys().mkstemp(slot.temp);
+    if (fd < 0) {
+        return failWithErrno();
+    }
+    slot.temporary = temporary;
+    slot.committed = false;
+    slot.discarded = false;
+    slot.fd = fd;
+    guardPendingFiles();
+    return true;
+}
+
 Replacement* freeReplacement() {
     for (auto& r : replacements) {
         if (r.fd == noFile) {
@@ -369,22 +391,10 @@ public:
         if (exists && sys().faccessat(AT_FDCWD, slot->target, W_OK, AT_EACCESS) != 0) {
             return failWithErrno();
         }
-        const std::size_t dir = directoryLength(slot->target);
-        if (dir + sizeof tempPattern > pathSize) {
-            return fail(FileError::system(ENAMETOOLONG));
+        if (!makePending(*slot, slot->target, directoryLength(slot->target), tempPattern, false)) {
+            return false;
         }
-        std::memcpy(slot->temp, slot->target, dir);
-        std::memcpy(slot->temp + dir, tempPattern, sizeof tempPattern);
-        const int fd = sys().mkstemp(slot->temp);
-        if (fd < 0) {
-            return failWithErrno();
-        }
-        // Pending from here on: a signal that ends the program removes it.
-        slot->temporary = false;
-        slot->committed = false;
-        slot->discarded = false;
-        slot->fd = fd;
-        guardPendingFiles();
+        const int fd = slot->fd;
         if (exists && sys().fchown(fd, old.st_uid, old.st_gid) != 0) {
             // Only root can give the file away; otherwise the new file
             // belongs to whoever saves it, as any new file would.
@@ -412,21 +422,14 @@ public:
             dir = "/tmp";
         }
         const std::size_t dirLength = std::strlen(dir);
-        if (dirLength + sizeof inputPattern > sizeof slot->temp || dirLength + sizeof inputPattern > size) {
+        if (dirLength + sizeof inputPattern > size) {
             return fail(FileError::system(ENAMETOOLONG));
         }
-        std::memcpy(slot->temp, dir, dirLength);
-        std::memcpy(slot->temp + dirLength, inputPattern, sizeof inputPattern);
-        const int fd = sys().mkstemp(slot->temp);
-        if (fd < 0) {
-            return failWithErrno();
-        }
-        slot->temporary = true;
-        slot->committed = false;
-        slot->discarded = false;
         slot->target[0] = 0;
-        slot->fd = fd;
-        guardPendingFiles();
+        if (!makePending(*slot, dir, dirLength, inputPattern, true)) {
+            return false;
+        }
+        const int fd = slot->fd;
         if (sys().fcntl(fd, F_SETFD, FD_CLOEXEC) != 0) {
             const FileError why = FileError::system(errno);
             close(fd);
