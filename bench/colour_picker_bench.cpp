@@ -13,6 +13,7 @@
 #include "screen/ui/screen.h"
 #include "screen/ui/window.h"
 #include "support/pipe_terminal.h"
+#include "support/test_console.h"
 
 namespace {
 
@@ -30,7 +31,9 @@ void BM_ColourPickerStep(benchmark::State& state) {
         state.SkipWithError("cannot open the terminal");
         return;
     }
+    static kqv::test::FixedOwnPath ownPath;
     kqv::platform::setConsole(t.console);
+    kqv::platform::setOwnPath(ownPath);
     kqv::resetProgramState();
     kqv::startProgram(kqv::defaultRecord);
     kqv::pushWindow(kqv::ColoursWindow);

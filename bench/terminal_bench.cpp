@@ -13,6 +13,7 @@
 #include "screen/ui/screen.h"
 #include "screen/ui/window.h"
 #include "support/pipe_terminal.h"
+#include "support/test_console.h"
 
 namespace {
 
@@ -25,7 +26,9 @@ constexpr const char* termType = "xterm-256color";
 
 // Start-up as the program does it, up to the main menu waiting for a key.
 void showMainMenu(PipeTerminal& t) {
+    static kqv::test::FixedOwnPath ownPath;
     kqv::platform::setConsole(t.console);
+    kqv::platform::setOwnPath(ownPath);
     kqv::resetProgramState();
     kqv::startProgram(kqv::defaultRecord);
     kqv::drawItems();
