@@ -17,6 +17,7 @@ public:
     bool failOpenForUpdate = false;  // reading still opens
     bool failCreate = false;
     bool failRead = false;
+    int readsBeforeFailure = -1;  // with failRead: how many reads succeed first
     bool failSeek = false;
     bool failCommit = false;
     bool failClose = false;
@@ -59,7 +60,7 @@ public:
         return opened(real().createTemporary(path, size, handle), false);
     }
     std::int32_t read(platform::FileHandle handle, void* buffer, std::uint32_t count) override {
-        if (failRead) {
+        if (failRead && (readsBeforeFailure < 0 || readsBeforeFailure-- == 0)) {
             pass(false, true);
             return -1;
         }

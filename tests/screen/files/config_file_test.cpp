@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <functional>
 
+#include "screen/files/kept_record.h"
 #include "screen/shell/startup.h"
 #include "support/cli_run.h"
 #include "support/exe_builder.h"
@@ -366,6 +367,22 @@ TEST_F(ConfigFileTest, SaveAndModifyWriteOnlyWhatTheyMay) {
             EXPECT_TRUE(std::equal(workingRecord.bytes.begin(), workingRecord.bytes.end(), now.begin() + at));
         }
     }
+}
+
+// Once the new file has taken the old one's place, a close that reports
+// failure loses nothing: the save is done.
+TEST_F(ConfigFileTest, AFailedCloseAfterTheNewFileIsInPlaceCountsAsSaved) {
+    const std::string name = dir.file("KQV.CFG");
+    writeBytes(name, bytesOf(validRecord()));
+    faults.failClose = true;
+    openSave();
+    console.script({key::enter});
+    enterName(name);
+    run();
+    EXPECT_EQ(shownMessage(), "");
+    EXPECT_EQ(currentWindow, &MainWindow);
+    EXPECT_EQ(readBytes(name), bytesOf(savedDefaults()));
+    EXPECT_FALSE(recordChanged());
 }
 
 // A configuration file changed on disk since the program loaded or saved

@@ -69,6 +69,26 @@ TEST_F(ScanTest, OnlyFirstOccurrenceCountsAndLaterOneIsCovered) {
     EXPECT_EQ(crc, storedCrc);
 }
 
+// A read that fails after the CRC word is a read failure, not the end of
+// the file: the CRC of what was read would only call the file modified.
+TEST_F(ScanTest, AReadFailureAfterTheBlockIsAFailureOfItsOwn) {
+    const Bytes exe = sealedExe(3000, 5000);  // the CRC word within the first two blocks
+    faults.failRead = true;
+    faults.readsBeforeFailure = 2;
+    faults.error = EIO;
+    std::uint16_t crc = 0;
+    writeBytes(dir.file("x.exe"), exe);
+    FileHandle h = platform::noFile;
+    FileOutcome outcome;
+    ASSERT_TRUE(openFileForRead(dir.file("x.exe").c_str(), h, outcome));
+    readerStart(h);
+    EXPECT_FALSE(scanExecutable(crc));
+    closeFile(h, outcome);
+    EXPECT_TRUE(recordFound);
+    EXPECT_EQ(scanFailure().failure, FileFailure::read);
+    EXPECT_EQ(scanFailure().why.code, EIO);
+}
+
 TEST_F(ScanTest, MissingOrCutBlockIsNotFound) {
     std::uint16_t crc = 0;
     EXPECT_FALSE(scan(filler(10000, 3), crc)) << "no signature";
