@@ -1,9 +1,6 @@
 #include <errno.h>
 #include <fcntl.h>
-#include <limits.h>
-#include <stdio.h>
 #include <stdlib.h>
-#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <time.h>
@@ -13,6 +10,8 @@
 
 #include "platform/host/files.h"
 #include "platform/host/posix_calls.h"
+#include "platform/host/posix_paths.h"
+#include "platform/host/posix_pending.h"
 
 namespace kqv::platform {
 
@@ -31,50 +30,9 @@ PosixCalls calls = hostCalls;
 
 const PosixCalls& sys() { return calls; }
 
-#ifdef __APPLE__
-#define KQV_ATIME(st) (st).st_atimespec
-#define KQV_MTIME(st) (st).st_mtimespec
-#else
-#define KQV_ATIME(st) (st).st_atim
-#define KQV_MTIME(st) (st).st_mtim
-#endif
+using namespace posix;
 
-constexpr std::size_t pathSize = PATH_MAX;
-constexpr int maxLinkHops = 40;
 constexpr char tempPattern[] = ".kqvcfg-XXXXXX";
-
-// A file being written in place of another: the new file's name and the
-// name it takes on commit. Once a write or the commit has failed, the new
-// file is removed at once: the caller may wait for a key in the error box
-// before it closes the handle, and a hang-up or kill then must not leave a
-// partly written file behind.
-struct Replacement {
-    FileHandle fd = noFile;
-    bool temporary = false;  // a scratch file, never put in another's place
-    bool committed = false;
-    bool discarded = false;
-    char temp[pathSize] = {};
-    char target[pathSize] = {};
-};
-
-constexpr int maxReplacements = 4;
-Replacement replacements[maxReplacements];
-
-Replacement* findReplacement(FileHandle fd) {
-    for (auto& r : replacements) {
-        if (r.fd == fd && fd != noFile) {
-            return &r;
-        }
-    }
-    return nullptr;
-}
-
-void discard(Replacement& r) {
-    if (!r.discarded) {
-        sys().unlink(r.temp);
-        r.discarded = true;
-    }
-}
 
 FileError lastFailure{};
 
@@ -84,149 +42,6 @@ bool fail(FileError error) {
     return false;
 }
 bool failWithErrno() { return fail(FileError::system(errno)); }
-
-bool copyPath(char* destination, std::size_t size, const char* source) {
-    const std::size_t n = std::strlen(source);
-    if (n >= size) {
-        errno = ENAMETOOLONG;
-        return false;
-    }
-    std::memcpy(destination, source, n + 1);
-    return true;
-}
-
-// Length of the directory part of path, its last '/' included.
-std::size_t directoryLength(const char* path) {
-    const char* slash = std::strrchr(path, '/');
-    return slash == nullptr ? 0 : static_cast<std::size_t>(slash - path) + 1;
-}
-
-// The directory part of path ("." for a bare name), in dir.
-void directoryOf(const char* path, char* dir) {
-    const std::size_t n = directoryLength(path);
-    if (n == 0) {
-        dir[0] = '.';
-        dir[1] = 0;
-    } else {
-        std::memcpy(dir, path, n);
-        dir[n] = 0;
-    }
-}
-
-// A file counts as read-only when no one may write it.
-bool writable(const struct stat& st) { return (st.st_mode & 0222) != 0; }
-
-NodeKind kindOf(mode_t mode) {
-    if (S_ISREG(mode)) {
-        return NodeKind::regular;
-    }
-    if (S_ISDIR(mode)) {
-        return NodeKind::directory;
-    }
-    if (S_ISFIFO(mode)) {
-        return NodeKind::fifo;
-    }
-    if (S_ISCHR(mode) || S_ISBLK(mode)) {
-        return NodeKind::device;
-    }
-    if (S_ISSOCK(mode)) {
-        return NodeKind::socket;
-    }
-    return NodeKind::other;
-}
-
-void describeStat(const struct stat& st, FileInfo& info) {
-    info.kind = kindOf(st.st_mode);
-    info.size = static_cast<std::uint64_t>(st.st_size);
-    info.stamp.accessSeconds = KQV_ATIME(st).tv_sec;
-    info.stamp.accessNanoseconds = KQV_ATIME(st).tv_nsec;
-    info.stamp.modifySeconds = KQV_MTIME(st).tv_sec;
-    info.stamp.modifyNanoseconds = KQV_MTIME(st).tv_nsec;
-    info.device = static_cast<std::uint64_t>(st.st_dev);
-    info.inode = static_cast<std::uint64_t>(st.st_ino);
-    const uid_t me = ::geteuid();
-    info.maySetTimes = me == 0 || me == st.st_uid;
-}
-
-// Why the caller may not write path (as the system's effective-ID check
-// tells), or a cause of 0.
-FileError accessError(const char* path) {
-    return sys().faccessat(AT_FDCWD, path, W_OK, AT_EACCESS) == 0 ? FileError{} : FileError::system(errno);
-}
-
-// Fills info for the existing file or the new name at path.
-void describePath(const char* path, const struct stat* st, FileInfo& info) {
-    static char dir[pathSize];
-    directoryOf(path, dir);
-    info.directoryError = accessError(dir);
-    if (st == nullptr) {
-        info.kind = NodeKind::missing;
-        info.writeError = info.directoryError;
-        return;
-    }
-    describeStat(*st, info);
-    if (info.kind == NodeKind::regular && !writable(*st)) {
-        info.writeError = FileError::of(FileError::Cause::readOnly);
-    } else if (info.kind != NodeKind::regular) {
-        info.writeError = FileError::notRegular(info.kind);
-    } else {
-        info.writeError = accessError(path);
-    }
-}
-
-// The name a missing file at name takes: its directory resolved, then its
-// own last part. False, errno set, when the directory cannot be resolved.
-bool resolveNewName(const char* name, char* path, std::size_t size) {
-    static char dir[pathSize];
-    const std::size_t n = directoryLength(name);
-    const char* base = name + n;
-    if (*base == 0) {
-        errno = EISDIR;  // "sub/": a directory's name, not a file's
-        return false;
-    }
-    directoryOf(name, dir);
-    if (sys().realpath(dir, dir) == nullptr) {
-        return false;
-    }
-    const std::size_t dirLength = std::strlen(dir);
-    const bool root = dirLength == 1 && dir[0] == '/';
-    if (dirLength + std::strlen(base) + 2 > size) {
-        errno = ENAMETOOLONG;
-        return false;
-    }
-    std::memcpy(path, dir, dirLength);
-    std::size_t at = dirLength;
-    if (!root) {
-        path[at++] = '/';
-    }
-    std::memcpy(path + at, base, std::strlen(base) + 1);
-    return true;
-}
-
-// Follows a link that leads to no existing file to the name it gives.
-bool followLink(char* name) {
-    static char link[pathSize];
-    static char joined[pathSize];
-    const ssize_t n = sys().readlink(name, link, sizeof link - 1);
-    if (n <= 0) {
-        return false;
-    }
-    link[n] = 0;
-    if (link[0] == '/') {
-        std::memcpy(name, link, static_cast<std::size_t>(n) + 1);
-        return true;
-    }
-    // A relative link is relative to the directory holding it.
-    const std::size_t dir = directoryLength(name);
-    if (dir + static_cast<std::size_t>(n) >= pathSize) {
-        errno = ENAMETOOLONG;
-        return false;
-    }
-    std::memcpy(joined, name, dir);
-    std::memcpy(joined + dir, link, static_cast<std::size_t>(n) + 1);
-    std::memcpy(name, joined, dir + static_cast<std::size_t>(n) + 1);
-    return true;
-}
 
 mode_t newFileMode() {
     const mode_t mask = umask(0);
@@ -269,79 +84,13 @@ bool openRegular(const char* name, int access, bool forUpdate, FileHandle& handl
     return fail(why);
 }
 
-// Makes a new file in slot, named by the first dirLength bytes of dir and
-// then pattern, and pending from here on: a signal that ends the program
-// removes it.
-bool makePending(Replacement& slot, const char* dir, std::size_t dirLength, const char* pattern, bool temporary) {
-    const std::size_t patternSize = std::strlen(pattern) + 1;
-    if (dirLength + patternSize > sizeof slot.temp) {
-        return fail(FileError::system(ENAMETOOLONG));
-    }
-    std::memmove(slot.temp, dir, dirLength);
-    std::memcpy(slot.temp + dirLength, pattern, patternSize);
-    const int fd = sys().mkstemp(slot.temp);
-    if (fd < 0) {
-        return failWithErrno();
-    }
-    slot.temporary = temporary;
-    slot.committed = false;
-    slot.discarded = false;
-    slot.fd = fd;
-    guardPendingFiles();
-    return true;
-}
-
-Replacement* freeReplacement() {
-    for (auto& r : replacements) {
-        if (r.fd == noFile) {
-            return &r;
-        }
-    }
-    return nullptr;
-}
-
 class PosixFiles final : public Files {
 public:
     FileError lastError() const override { return lastFailure; }
 
     bool resolve(const char* name, char* path, std::size_t size, FileInfo& info) override {
-        static char next[pathSize];
-        info = FileInfo{};
-        if (name[0] == 0) {
-            return fail(FileError::system(ENOENT));
-        }
-        if (!copyPath(next, sizeof next, name)) {
-            return failWithErrno();
-        }
-        // The system follows the links; only a link to a file that does not
-        // exist yet is followed here, to the name the new file takes.
-        for (int hop = 0; hop <= maxLinkHops; ++hop) {
-            static char real[pathSize];
-            if (sys().realpath(next, real) != nullptr) {
-                struct stat st {};
-                if (sys().stat(real, &st) != 0 || !copyPath(path, size, real)) {
-                    return failWithErrno();
-                }
-                describePath(path, &st, info);
-                return true;
-            }
-            if (errno != ENOENT) {
-                return failWithErrno();
-            }
-            struct stat st {};
-            if (sys().lstat(next, &st) == 0 && S_ISLNK(st.st_mode)) {
-                if (!followLink(next)) {
-                    return failWithErrno();
-                }
-                continue;
-            }
-            if (!resolveNewName(next, path, size)) {
-                return failWithErrno();
-            }
-            describePath(path, nullptr, info);
-            return true;
-        }
-        return fail(FileError::system(ELOOP));
+        FileError why;
+        return posix::resolve(name, path, size, info, why) || fail(why);
     }
 
     bool describe(FileHandle handle, FileInfo& info) override {
@@ -392,7 +141,7 @@ public:
             return failWithErrno();
         }
         if (!makePending(*slot, slot->target, directoryLength(slot->target), tempPattern, false)) {
-            return false;
+            return failWithErrno();
         }
         const int fd = slot->fd;
         if (exists && sys().fchown(fd, old.st_uid, old.st_gid) != 0) {
@@ -427,7 +176,7 @@ public:
         }
         slot->target[0] = 0;
         if (!makePending(*slot, dir, dirLength, inputPattern, true)) {
-            return false;
+            return failWithErrno();
         }
         const int fd = slot->fd;
         if (sys().fcntl(fd, F_SETFD, FD_CLOEXEC) != 0) {
@@ -639,62 +388,18 @@ private:
     }
 };
 
-PosixFiles posix;
+PosixFiles hostInstance;
 Files* current = nullptr;
 
-// The signals whose default action ends the program: those a user or a
-// script sends to stop a save, and the faults, which still dump core once
-// the pending files are gone.
-constexpr int endingSignals[] = {SIGHUP,  SIGINT,  SIGQUIT, SIGTERM, SIGPIPE, SIGALRM, SIGUSR1,
-                                 SIGUSR2, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGSEGV, SIGABRT,
-                                 SIGBUS,  SIGILL,  SIGFPE,  SIGTRAP, SIGSYS};
-
-void onEndingSignal(int sig) {
-    removePendingFiles();
-    // Reset to the default on entry and blocked until the handler
-    // returns: the signal then ends the program as it would have. A fault
-    // comes back by itself when its instruction runs again.
-    ::raise(sig);
-}
-
 }  // namespace
-
-void removePendingFiles() {
-    const int savedErrno = errno;
-    for (const Replacement& r : replacements) {
-        if (r.fd != noFile && !r.committed && !r.discarded) {
-            ::unlink(r.temp);
-        }
-    }
-    errno = savedErrno;
-}
-
-void guardPendingFiles() {
-    static bool guarded = false;
-    if (guarded) {
-        return;
-    }
-    guarded = true;
-    for (int sig : endingSignals) {
-        struct sigaction now {};
-        if (::sigaction(sig, nullptr, &now) != 0 || (now.sa_flags & SA_SIGINFO) != 0 || now.sa_handler != SIG_DFL) {
-            continue;  // ignored, or someone's own handler
-        }
-        struct sigaction sa {};
-        sa.sa_handler = onEndingSignal;
-        sa.sa_flags = SA_RESETHAND;
-        sigfillset(&sa.sa_mask);
-        ::sigaction(sig, &sa, nullptr);
-    }
-}
 
 const PosixCalls& hostPosixCalls() { return hostCalls; }
 const PosixCalls& posixCalls() { return calls; }
 void setPosixCalls(const PosixCalls& c) { calls = c; }
 
-Files& posixFiles() { return posix; }
-Files& hostFiles() { return posix; }
-Files& files() { return current != nullptr ? *current : posix; }
+Files& posixFiles() { return hostInstance; }
+Files& hostFiles() { return hostInstance; }
+Files& files() { return current != nullptr ? *current : hostInstance; }
 void setFiles(Files& f) { current = &f; }
 
 }  // namespace kqv::platform
