@@ -49,13 +49,8 @@ void yesHandler() {
 }
 void noHandler() { popWindow(); }
 
-constexpr ItemRec initialChangedItems[] = {
-    {0, 1, 1, 34, "  The file has changed on disk.", nullptr, 0},
-    {0, 1, 2, 34, " Do you still want to save it?", nullptr, 0},
-    {itemFlag::selectable, 14, 3, answerWidth, yesText, yesHandler, 0},
-    {itemFlag::selectable, 14, 4, answerWidth, noText, noHandler, 0},
-    endItem,
-};
+constexpr auto initialChangedItems =
+    yesNoItems("  The file has changed on disk.", " Do you still want to save it?", 34, yesHandler, noHandler);
 
 ItemRec loadItems[std::size(initialLoadItems)];
 ItemRec saveItems[std::size(initialSaveItems)];

@@ -18,13 +18,8 @@ void restoreDefaults() {
 
 void keepRecord() { popWindow(); }
 
-constexpr ItemRec initialDefaultsItems[] = {
-    {0, 1, 1, 35, " This will reset all default values", nullptr, 0},
-    {0, 1, 2, 35, "      Do you wish to continue?", nullptr, 0},
-    {itemFlag::selectable, 14, 3, answerWidth, yesText, restoreDefaults, 0},
-    {itemFlag::selectable, 14, 4, answerWidth, noText, keepRecord, 0},
-    endItem,
-};
+constexpr auto initialDefaultsItems = yesNoItems(" This will reset all default values", "      Do you wish to continue?",
+                                                 35, restoreDefaults, keepRecord);
 
 ItemRec defaultsItems[std::size(initialDefaultsItems)];
 

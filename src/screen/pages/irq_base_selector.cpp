@@ -54,13 +54,8 @@ void yesHandler() {
 
 void noHandler() { popWindow(); }
 
-constexpr ItemRec initialWarningItems[] = {
-    {0, 1, 1, 34, "Some vectors maybe used elsewhere.", nullptr, 0},
-    {0, 1, 2, 34, " Do you still want to use these?", nullptr, 0},
-    {itemFlag::selectable, 14, 3, answerWidth, yesText, yesHandler, 0},
-    {itemFlag::selectable, 14, 4, answerWidth, noText, noHandler, 0},
-    endItem,
-};
+constexpr auto initialWarningItems =
+    yesNoItems("Some vectors maybe used elsewhere.", " Do you still want to use these?", 34, yesHandler, noHandler);
 
 ItemRec irqBaseItems[std::size(initialIrqBaseItems)];
 ItemRec warningItems[std::size(initialWarningItems)];
