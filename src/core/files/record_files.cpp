@@ -148,7 +148,6 @@ bool readRecordFrom(platform::FileHandle handle, ConfigRecord& record, RecordSou
     const bool scanned = scanExecutable(crc, &record);
     source.found = recordFound;
     source.offset = recordOffset;
-    source.storedCrc = storedCrc;
     if (!scanned) {
         const FileOutcome why = scanFailure();
         return outcome.fail(why.failure, why.why);

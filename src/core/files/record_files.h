@@ -29,7 +29,6 @@ struct RecordSource {
     bool isConfig = false;  // a configuration file: the record is its first 158 bytes
     bool found = false;     // an executable's record block was found
     std::uint32_t offset = 0;  // the block's offset in the executable
-    std::uint16_t storedCrc = 0;
 };
 
 // A file as it was read or written: it is the same file still while its

@@ -85,7 +85,7 @@ bool Update::readConfigTarget() {
     RecordSource source;
     FileOutcome read;
     if (readRecordFrom(file.handle(), rs.old, source, read)) {
-        rs.held = rs.isConfig = source.isConfig;
+        rs.held = source.isConfig;
         return source.isConfig || out.fail(FileFailure::holdsRecordBlock);
     }
     switch (read.failure) {
@@ -138,7 +138,7 @@ bool Update::readEitherTarget() {
         return false;
     }
     rs.held = true;
-    rs.isConfig = asConfig = source.isConfig;
+    asConfig = source.isConfig;
     recordOffset = source.offset;
     return true;
 }

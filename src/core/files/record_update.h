@@ -63,7 +63,6 @@ struct UpdateRequest {
 struct UpdateResult {
     FileOutcome outcome;  // changed: the file was written (in a dry run: would be)
     bool held = false;    // the file held a record, of the kind written
-    bool isConfig = false;  // ... and it is a configuration file
     ConfigRecord old{};   // that record
     ConfigRecord written{};  // the record written, or to be written
     FileIdentity identity{};  // the configuration file as written
