@@ -331,6 +331,13 @@ TEST_F(ConfigFileTest, SaveAndModifyWriteOnlyWhatTheyMay) {
              link("t44", p);
          },
          createMessage, openMessage},
+        {"a name the system may not follow",
+         [&](const std::string& p) {
+             writeBytes(p, exe);
+             faults.failResolve = true;
+             faults.error = EACCES;
+         },
+         createMessage, openMessage},
     };
     for (const Target& t : targets) {
         for (const bool patch : {false, true}) {
