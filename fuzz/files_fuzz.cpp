@@ -21,6 +21,7 @@
 #include "core/record/record.h"
 #include "fuzz_support.h"
 #include "support/faulty_files.h"
+#include "support/record_writes.h"
 #include "support/temp_dir.h"
 
 using namespace kqv;
@@ -125,14 +126,9 @@ bool startsAsConfig(const Bytes& content) {
 // The record through the one update routine, as the full-screen program
 // and the command line write it.
 bool update(const std::string& path, UpdateTarget target, ConfigRecord& record) {
-    static UpdateResult result;
-    UpdateRequest request;
-    request.name = path.c_str();
-    request.target = target;
-    request.record = &record;
-    updateRecordFile(request, result);
-    FUZZ_CHECK(result.outcome.changed == result.outcome.done());
-    return result.outcome.done();
+    const FileOutcome outcome = test::writeThrough(path, target, record);
+    FUZZ_CHECK(outcome.changed == outcome.done());
+    return outcome.done();
 }
 
 void patch(const std::string& path, const Bytes& content, const ReferenceScan& ref, ConfigRecord record,

@@ -44,24 +44,25 @@ bool copyInput(const Context& c, char* path, std::size_t size, platform::FileHan
     }
     char buffer[8192];
     std::size_t total = 0;
-    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, c.in)) > 0;) {
+    bool tooMuch = false;
+    for (std::size_t n; !tooMuch && (n = std::fread(buffer, 1, sizeof buffer, c.in)) > 0;) {
         total += n;
-        if (total > inputFileLimit) {
-            c.refuse(standardInput, tooLong(inputFileLimit, "input"));
-            host.close(handle);
-            return false;
-        }
-        if (host.write(handle, buffer, static_cast<std::uint32_t>(n)) != static_cast<std::int32_t>(n)) {
+        tooMuch = total > inputFileLimit;
+        if (!tooMuch && host.write(handle, buffer, static_cast<std::uint32_t>(n)) != static_cast<std::int32_t>(n)) {
             outcome.failHere(FileFailure::write);
-            c.refuseFile(outcome);
-            host.close(handle);
-            return false;
+            break;
         }
     }
-    if (std::ferror(c.in) != 0) {
+    if (!tooMuch && outcome.done() && std::ferror(c.in) != 0) {
         outcome.fail(FileFailure::read, platform::FileError::system(errno));
-        c.refuseFile(outcome);
-        host.close(handle);
+    }
+    if (tooMuch || !outcome.done()) {
+        if (tooMuch) {
+            c.refuse(standardInput, tooLong(inputFileLimit, "input"));
+        } else {
+            c.refuseFile(outcome);
+        }
+        host.close(handle);  // which removes the copy
         return false;
     }
     return true;

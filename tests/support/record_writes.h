@@ -5,8 +5,9 @@
 
 namespace kqv::test {
 
-// Writes record through the update routine, as a front end would.
-inline FileOutcome writeThrough(const std::string& name, UpdateTarget target, ConfigRecord record) {
+// Writes record through the update routine, as a front end would; its
+// checksum is stored in it.
+inline FileOutcome writeThrough(const std::string& name, UpdateTarget target, ConfigRecord& record) {
     static UpdateResult result;
     UpdateRequest request;
     request.name = name.c_str();

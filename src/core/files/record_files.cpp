@@ -87,10 +87,9 @@ FileOutcome scanFailure() {
     return outcome;
 }
 
-bool sameFile(const FileIdentity& identity, const char* path, const platform::FileInfo& info,
-              const ConfigRecord* record) {
+bool sameFile(const FileIdentity& identity, const platform::FileInfo& info, const ConfigRecord* record) {
     const platform::FileInfo& was = identity.info;
-    return identity.known && std::strcmp(identity.path, path) == 0 && info.kind == was.kind &&
+    return identity.known && info.kind == was.kind &&
            info.device == was.device && info.inode == was.inode && info.size == was.size &&
            info.stamp.modifySeconds == was.stamp.modifySeconds &&
            info.stamp.modifyNanoseconds == was.stamp.modifyNanoseconds && record != nullptr &&

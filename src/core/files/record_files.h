@@ -40,10 +40,10 @@ struct FileIdentity {
     ConfigRecord record{};  // its first 158 bytes
 };
 
-// Whether the file at path, as info describes it and holding record at
-// its start (nullptr: no record), is the one identity describes.
-bool sameFile(const FileIdentity& identity, const char* path, const platform::FileInfo& info,
-              const ConfigRecord* record);
+// Whether the file under identity's path, as info describes it and holding
+// record at its start (nullptr: no record), is still the one identity
+// describes.
+bool sameFile(const FileIdentity& identity, const platform::FileInfo& info, const ConfigRecord* record);
 
 // Reads the first 158 bytes of the named file, opened for reading and
 // writing as the Load window opens it, into record and checks its

@@ -169,7 +169,7 @@ bool Update::changedOnDisk() const {
         std::strcmp(rq.expected->path, resolvedPath) != 0) {
         return false;
     }
-    return !sameFile(*rq.expected, resolvedPath, info, rs.held ? &rs.old : nullptr);
+    return !sameFile(*rq.expected, info, rs.held ? &rs.old : nullptr);
 }
 
 // Copies what the file held after its record to the new file.

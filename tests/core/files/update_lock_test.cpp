@@ -109,7 +109,8 @@ TEST_F(UpdateLockTest, ASecondWriterWaitsAndReadsTheFirstOnesResult) {
 
 TEST_F(UpdateLockTest, AWriterThatCannotHaveTheLockGivesUp) {
     const std::string target = dir.file("KQV.CFG");
-    ASSERT_TRUE(writeThrough(target, UpdateTarget::configuration, defaultRecord).done());
+    ConfigRecord r = defaultRecord;
+    ASSERT_TRUE(writeThrough(target, UpdateTarget::configuration, r).done());
     const Bytes before = readBytes(target);
     const pid_t child = startCli({"set", target, "default-radix=8"}, 100,
                                  "kqvcfg: " + target + ": File is busy; try again.\n");
