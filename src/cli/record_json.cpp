@@ -8,8 +8,6 @@
 
 namespace kqv::cli {
 
-namespace {
-
 std::string settingJson(const ConfigRecord& r, const NamedSetting& s) {
     switch (s.kind) {
         case Kind::irqBase:
@@ -29,6 +27,8 @@ std::string settingJson(const ConfigRecord& r, const NamedSetting& s) {
             return jsonString(showValue(r, s));
     }
 }
+
+namespace {
 
 const char* kindName(Kind k) {
     switch (k) {

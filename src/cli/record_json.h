@@ -21,6 +21,11 @@ constexpr int documentFormat = 1;
 std::string recordDocument(std::string_view file, const ConfigRecord& r, bool isConfig,
                            std::optional<std::uint32_t> offset);
 
+// The value of one setting as a typed JSON value, as the document's
+// settings object holds it.
+struct NamedSetting;
+std::string settingJson(const ConfigRecord& r, const NamedSetting& s);
+
 // Every setting in page order with its kind and accepted values, one JSON
 // array on one line.
 std::string settingCatalogue();
