@@ -37,7 +37,6 @@ const char* checksumName(Checksum c) {
     return "";
 }
 
-
 namespace {
 
 constexpr char noValue[] = "(none)";
@@ -107,7 +106,7 @@ std::string lineValue(const std::string& v, bool absent) {
         return v;
     }
     const bool quote = v.empty() || v == noValue || v.front() == '"' || startsOrEndsBlank(v) ||
-                       hasControl(v) || v.find(" -> ") != std::string::npos;
+                       hasControl(v) || v.find("->") != std::string::npos;
     if (!quote) {
         return v;
     }

@@ -85,9 +85,11 @@ void compareRecords(const ConfigRecord* a, bool aIsConfig, const ConfigRecord& b
 // printed as a JSON string (quotes, backslash escapes, and every '>' as
 // \u003e). That is when it is empty or "(none)" (the mark of no value),
 // starts with '"', starts or ends with a blank (space, tab or no-break
-// space), holds a control character, or holds " -> ". So " -> " occurs
-// exactly once in every line: A is the text before it, B the text after,
-// and either is a JSON string exactly when it starts with '"'.
+// space), holds a control character, or holds "->" (so that no arrow can
+// form across the separator either, as with "x ->" or "-> y"). So "->"
+// occurs exactly once in every line, in its " -> ": A is the text before
+// it, B the text after, and either is a JSON string exactly when it starts
+// with '"'.
 std::string changesText(const RecordChanges& c);
 
 // The changes as JSON object members, without the braces, valid UTF-8:

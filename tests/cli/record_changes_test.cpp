@@ -118,10 +118,10 @@ TEST(RecordChanges, EachKindOfChangeInTextAndJson) {
          "record checksum: valid -> mismatch (" + wordText(sum ^ 0x0101) + ")\n",
          R"({"settings":[],"checksum":{"a":"valid","b":"mismatch","a_word":)" + std::to_string(sum) +
              R"(,"b_word":)" + std::to_string(sum ^ 0x0101) + R"(},"bytes":[]})"},
-        {"a value holding the arrow",
-         [](ConfigRecord& r) { std::memcpy(&r.bytes[rec::installDir], "C:\\A -> B\\", 11); }, true, true,
-         R"(directory: C:\KQV\ -> "C:\\A -\u003e B\\")" "\n",
-         R"({"settings":[{"name":"directory","a":"C:\\KQV\\","b":"C:\\A -> B\\"}],"checksum":null,"bytes":[]})"},
+        {"a value holding arrows",
+         [](ConfigRecord& r) { std::memcpy(&r.bytes[rec::installDir], "-> C:\\A ->", 11); }, true, true,
+         R"(directory: C:\KQV\ -> "-\u003e C:\\A -\u003e")" "\n",
+         R"({"settings":[{"name":"directory","a":"C:\\KQV\\","b":"-> C:\\A ->"}],"checksum":null,"bytes":[]})"},
         {"an empty value", [](ConfigRecord& r) { r.setByte(rec::installDir, 0); }, true, true,
          R"(directory: C:\KQV\ -> "")" "\n", R"({"settings":[{"name":"directory","a":"C:\\KQV\\","b":""}],...)"},
         {"a value that reads as the mark of none",
@@ -155,7 +155,7 @@ TEST(RecordChanges, EachKindOfChangeInTextAndJson) {
             if (!line.starts_with("record bytes ")) {
                 const std::size_t arrow = line.find(" -> ");
                 EXPECT_NE(arrow, std::string::npos) << line;
-                EXPECT_EQ(line.find(" -> ", arrow + 1), std::string::npos) << line;
+                EXPECT_EQ(line.find("->", arrow + 3), std::string::npos) << line;
             }
         }
     }
