@@ -22,6 +22,16 @@ const char* Invocation::value(std::string_view option) const {
     return found;
 }
 
+std::vector<const char*> Invocation::values(std::string_view option) const {
+    std::vector<const char*> found;
+    for (const auto& [o, v] : options) {
+        if (option == o->name) {
+            found.push_back(v);
+        }
+    }
+    return found;
+}
+
 Parsed parseArguments(std::span<const char* const> args, std::span<const Option> options, Invocation& into,
                       std::string& problem) {
     bool optionsDone = false;

@@ -21,6 +21,8 @@ struct Invocation {
     bool has(std::string_view option) const;
     // The value given to option, or nullptr.
     const char* value(std::string_view option) const;
+    // Every value given to option, in order.
+    std::vector<const char*> values(std::string_view option) const;
 };
 
 // What parsing the arguments found.

@@ -8,6 +8,7 @@
 #include "cli/json.h"
 #include "cli/quoted_name.h"
 #include "cli/record_compare.h"
+#include "cli/report.h"
 #include "platform/host/files.h"
 #include "platform/host/streams.h"
 
@@ -17,6 +18,8 @@ namespace {
 
 constexpr char standardInput[] = "(standard input)";
 bool inputTaken = false;
+bool filesChanged = false;
+constexpr char outputKind[] = "output";
 
 bool takeInput(const Context& c) {
     if (inputTaken) {
@@ -69,36 +72,28 @@ bool copyInput(const Context& c, char* path, std::size_t size, platform::FileHan
 }
 
 // The 158 bytes to standard output, which must not be a terminal.
-int writeStandardOutput(const Context& c, ConfigRecord& record) {
+bool writeStandardOutput(const Context& c, ConfigRecord& record) {
     if (platform::isTerminal(c.out)) {
-        return c.refuse("-", "standard output is a terminal; redirect it to a file or a pipe");
+        c.refuse("-", "standard output is a terminal; redirect it to a file or a pipe");
+        return false;
     }
     storeChecksum(record);
     if (std::fwrite(record.bytes.data(), 1, recordSize, c.out) != recordSize || std::fflush(c.out) != 0) {
-        return c.refuse("-", std::strerror(errno));
+        c.refuse("-", std::strerror(errno), outputKind);
+        return false;
     }
-    return statusDone;
-}
-
-// What a dry run would change, as diff prints it; every setting for a file
-// that holds no record yet.
-std::string wouldChange(const ConfigRecord* old, const ConfigRecord& record) {
-    if (old == nullptr) {
-        std::string text;
-        for (const auto& [n, v] : settingsOf(record)) {
-            text += n + ": (none) -> " + v + "\n";
-        }
-        return text;
-    }
-    std::string text = differences(*old, record);
-    if (text.empty() && old->word(rec::checksum) != record.word(rec::checksum)) {
-        text += std::string("record checksum: ") + checksumName(checksumOf(*old, false)) + " -> valid\n";
-    }
-    return text;
+    return true;
 }
 
 // Large, and used by one update at a time.
 UpdateResult update;
+RecordChanges changes;
+
+// The update's checks, as though the record were to change.
+class KeepRecord final : public RecordChange {
+public:
+    bool change(ConfigRecord&) override { return true; }
+};
 
 }  // namespace
 
@@ -107,9 +102,9 @@ int Context::usage(const std::string& what) const {
     return statusUsage;
 }
 
-int Context::refuse(std::string_view file, const std::string& what) const {
+int Context::refuse(std::string_view file, const std::string& what, const char* kind) const {
     if (refusal != nullptr) {
-        *refusal = what;
+        *refusal = {kind, what};
         return statusRefused;
     }
     std::fprintf(err, "kqvcfg: %s: %s\n", quotedName(file).c_str(), what.c_str());
@@ -117,12 +112,19 @@ int Context::refuse(std::string_view file, const std::string& what) const {
 }
 
 int Context::refuseFile(const FileOutcome& outcome) const {
-    return refuse(outcome.file != nullptr ? outcome.file : "", fileMessage(outcome));
+    return refuse(outcome.file != nullptr ? outcome.file : "", fileMessage(outcome), failureKind(outcome.failure));
 }
 
 bool isStandardStream(std::string_view name) { return name == "-"; }
 
-void startCommand() { inputTaken = false; }
+void startCommand() {
+    inputTaken = false;
+    filesChanged = false;
+}
+
+void noteFileChanged() { filesChanged = true; }
+
+bool anyFileChanged() { return filesChanged; }
 
 bool loadRecord(const Context& c, const char* name, ConfigRecord& record, RecordSource& source) {
     if (!isStandardStream(name)) {
@@ -140,10 +142,18 @@ bool loadRecord(const Context& c, const char* name, ConfigRecord& record, Record
     return read.done() || (c.refuseFile(read), false);
 }
 
-int writeRecord(const Context& c, const char* name, UpdateTarget target, ConfigRecord* record,
-                RecordChange* change, bool keepTail, const WriteFlags& flags) {
+void writeRecord(Reporter& reporter, const char* name, UpdateTarget target, ConfigRecord* record,
+                 RecordChange* change, const WriteFlags& flags) {
+    FileReport report;
+    report.file = name;
     if (isStandardStream(name)) {
-        return flags.dryRun ? statusDone : writeStandardOutput(c, *record);
+        if (!flags.dryRun && !writeStandardOutput(reporter.quiet(), *record)) {
+            reporter.reportRefused(name);
+            return;
+        }
+        report.changed = true;
+        reporter.report(report);
+        return;
     }
     UpdateRequest request;
     request.name = name;
@@ -151,65 +161,79 @@ int writeRecord(const Context& c, const char* name, UpdateTarget target, ConfigR
     request.record = record;
     request.change = change;
     request.mode = flags.dryRun ? UpdateMode::dryRun : UpdateMode::write;
-    request.keepTail = keepTail;
+    request.keepTail = true;
     request.keepTimes = flags.keepTimes;
     request.skipWhenSame = true;
     updateRecordFile(request, update);
     const FileOutcome& outcome = update.outcome;
+    if (outcome.failure == FileFailure::changeRefused) {
+        reporter.reportRefused(name);
+        return;
+    }
     if (!outcome.done()) {
-        return outcome.failure == FileFailure::changeRefused ? statusRefused : c.refuseFile(outcome);
+        reporter.quiet().refuseFile(outcome);
+        reporter.reportRefused(name);
+        return;
     }
     if (outcome.failure == FileFailure::timesNotKept) {
-        std::fprintf(c.err, "kqvcfg: %s: warning: %s\n", quotedName(name).c_str(), fileMessage(outcome).c_str());
+        report.warning = {failureKind(outcome.failure), fileMessage(outcome)};
     }
-    if (flags.json) {
-        std::fprintf(c.out, "{\"file\": %s, \"changed\": %s}\n", jsonString(name).c_str(),
-                     outcome.changed ? "true" : "false");
-    } else if (flags.dryRun && outcome.changed) {
-        std::fputs(wouldChange(update.held ? &update.old : nullptr, update.written).c_str(), c.out);
+    report.changed = outcome.changed;
+    compareRecords(update.held ? &update.old : nullptr, update.source.isConfig, update.written,
+                   update.held ? update.source.isConfig : true, changes);
+    report.changes = &changes;
+    if (report.changed && !flags.dryRun) {
+        noteFileChanged();
     }
-    return statusDone;
+    reporter.report(report);
 }
 
-bool mayUpdate(const char* name, const ConfigRecord& record) {
+bool loadForUpdate(const Context& c, const char* name, ConfigRecord& record, RecordSource& source, bool& writable) {
+    writable = false;
     if (isStandardStream(name)) {
-        return false;
+        return loadRecord(c, name, record, source);
     }
-    ConfigRecord copy = record;
+    KeepRecord keep;
     UpdateRequest request;
     request.name = name;
     request.target = UpdateTarget::asItIs;
-    request.record = &copy;
+    request.change = &keep;
     request.mode = UpdateMode::check;
     request.skipWhenSame = true;
     updateRecordFile(request, update);
-    return update.outcome.done();
+    if (!update.held) {
+        // A file another writer holds can still be read.
+        if (update.outcome.failure == FileFailure::busy) {
+            return loadRecord(c, name, record, source);
+        }
+        c.refuseFile(update.outcome);
+        return false;
+    }
+    record = update.old;
+    source = update.source;
+    writable = update.outcome.done();
+    return true;
 }
 
-bool readInputLines(const Context& c, std::vector<std::string>& lines) {
+bool readInputText(const Context& c, std::string& text) {
     if (!takeInput(c)) {
         return false;
     }
-    std::string line;
-    std::size_t total = 0;
-    for (int ch; (ch = std::fgetc(c.in)) != EOF;) {
-        if (++total > inputLinesLimit) {
-            c.refuse(standardInput, tooLong(inputLinesLimit, "NAME=VALUE lines"));
+    text.clear();
+    char buffer[8192];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, c.in)) > 0;) {
+        if (text.size() + n > inputLinesLimit) {
+            c.refuse(standardInput, tooLong(inputLinesLimit, "settings"), inputKind);
             return false;
         }
-        if (ch == '\n') {
-            lines.push_back(line);
-            line.clear();
-        } else {
-            line.push_back(static_cast<char>(ch));
-        }
-    }
-    if (!line.empty()) {
-        lines.push_back(line);
+        text.append(buffer, n);
     }
     if (std::ferror(c.in) != 0) {
-        c.refuse(standardInput, "Read Error.");
+        c.refuse(standardInput, "Read Error.", inputKind);
         return false;
+    }
+    if (text.starts_with("\xEF\xBB\xBF")) {
+        text.erase(0, 3);
     }
     return true;
 }

@@ -12,17 +12,30 @@
 
 namespace kqv::cli {
 
+// Why a file was refused: a kind a script can act on ("busy",
+// "damaged", "refused", or the file layer's failure, see failureKind) and
+// the message, without the program's and the file's names.
+struct Refusal {
+    std::string kind;
+    std::string message;
+};
+
+// The kinds of refusal the command line makes itself.
+inline constexpr char refusedKind[] = "refused";  // a value or a change refused
+inline constexpr char damagedKind[] = "damaged";  // a record whose checksum does not match its contents
+inline constexpr char inputKind[] = "input";      // what standard input gave could not be taken
+inline constexpr char busyKind[] = "busy";
+
 // Where a command reads, writes and reports, and how it refuses.
 struct Context {
     std::FILE* in;
     std::FILE* out;
     std::FILE* err;
-    // When set, a refusal's text (without the program's and the file's
-    // names) is kept here instead of going to err.
-    std::string* refusal = nullptr;
+    // When set, a refusal is kept here instead of going to err.
+    Refusal* refusal = nullptr;
 
     int usage(const std::string& what) const;
-    int refuse(std::string_view file, const std::string& what) const;
+    int refuse(std::string_view file, const std::string& what, const char* kind = refusedKind) const;
     // What stopped a file operation, on the file it names.
     int refuseFile(const FileOutcome& outcome) const;
 };
@@ -35,38 +48,45 @@ bool isStandardStream(std::string_view name);
 constexpr std::size_t inputFileLimit = std::size_t{64} << 20;
 constexpr std::size_t inputLinesLimit = std::size_t{1} << 20;
 
-// Forgets that standard input was read, for a new command.
+// Forgets that standard input was read and files were changed, for a new
+// command.
 void startCommand();
+
+// A file was changed by this command; its report may yet fail to go out.
+void noteFileChanged();
+bool anyFileChanged();
 
 // Reads the record of a configuration file or an executable; "-" reads it
 // from standard input (once per run). False after a message.
 bool loadRecord(const Context& c, const char* name, ConfigRecord& record, RecordSource& source);
 
-// How a command writes: dryRun runs every check and prints what would
-// change, as diff prints it, without writing; json prints
-// {"file": ..., "changed": ...} instead; keepTimes keeps an executable's
-// date and time.
+class Reporter;
+
+// How a command writes: dryRun runs every check and reports what would
+// change without writing; keepTimes keeps an executable's date and time.
 struct WriteFlags {
     bool dryRun = false;
-    bool json = false;
     bool keepTimes = true;
 };
 
 // Writes a record through the update routine, as target (record, or the
-// change of the record the file holds), and reports as flags say. Nothing
-// is written when the file already holds exactly these bytes. "-" writes
-// the configuration file to standard output, which must not be a
-// terminal.
-int writeRecord(const Context& c, const char* name, UpdateTarget target, ConfigRecord* record,
-                RecordChange* change, bool keepTail, const WriteFlags& flags);
+// change of the record the file holds; a change refuses through the
+// reporter's quiet context), and reports the file. Nothing is written when
+// the file already holds exactly these bytes; what follows a configuration
+// file's record is kept. "-" writes the configuration file to standard
+// output, which must not be a terminal.
+void writeRecord(Reporter& reporter, const char* name, UpdateTarget target, ConfigRecord* record,
+                 RecordChange* change, const WriteFlags& flags);
 
-// Whether the file could be written as it is (a configuration file
-// replaced, an executable patched with its times kept): the update's own
-// checks, nothing written.
-bool mayUpdate(const char* name, const ConfigRecord& record);
+// Reads the record of a file as the update routine reads it, with every
+// check of an update as though the record were to change: one read of the
+// file. writable tells whether it could be written as it is (a
+// configuration file replaced, an executable patched with its times kept).
+// False after a refusal when the record cannot be read.
+bool loadForUpdate(const Context& c, const char* name, ConfigRecord& record, RecordSource& source, bool& writable);
 
-// The lines of standard input; false after a message when it cannot be
-// read or is too long.
-bool readInputLines(const Context& c, std::vector<std::string>& lines);
+// The whole of standard input, a UTF-8 byte-order mark at its start left
+// out; false after a message when it cannot be read or is too long.
+bool readInputText(const Context& c, std::string& text);
 
 }  // namespace kqv::cli

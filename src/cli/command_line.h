@@ -16,6 +16,12 @@ struct ScreenOptions {
 constexpr int statusDone = 0;
 constexpr int statusRefused = 1;
 constexpr int statusUsage = 2;
+// A dry run with --exit-code that would change a file.
+constexpr int statusWouldChange = 3;
+// Files were changed, but the report of it could not be written.
+constexpr int statusUnreported = 74;
+// The only failures were files another writer held: try again.
+constexpr int statusBusy = 75;
 // Not a command: the full-screen program runs with the options found.
 constexpr int runFullScreen = -1;
 

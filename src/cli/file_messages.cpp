@@ -52,7 +52,7 @@ constexpr Wording wordingOf(FileFailure f) {
         case FileFailure::busy: return {"File is busy; try again.", false};
         case FileFailure::invalidConfig: return {"Invalid KQV CFG file.", false};
         case FileFailure::unknownVersion: return {"", false};
-        case FileFailure::modifiedExe: return {"KQV.EXE has been modified.", false};
+        case FileFailure::modifiedExe: return {"the executable has been modified (its CRC does not match)", false};
         case FileFailure::noRecord: return {"no configuration record found", false};
         case FileFailure::incompleteRecord: return {"the record block is incomplete", false};
         case FileFailure::holdsRecordBlock:
@@ -73,6 +73,34 @@ constexpr Wording wordingOf(FileFailure f) {
 }
 
 }  // namespace
+
+const char* failureKind(FileFailure failure) {
+    switch (failure) {
+        case FileFailure::none: return "";
+        case FileFailure::cannotOpen: return "cannot-open";
+        case FileFailure::cannotCreate: return "cannot-create";
+        case FileFailure::read: return "read";
+        case FileFailure::write: return "write";
+        case FileFailure::seek: return "seek";
+        case FileFailure::close: return "close";
+        case FileFailure::busy: return "busy";
+        case FileFailure::invalidConfig: return "invalid-configuration";
+        case FileFailure::unknownVersion: return "unknown-version";
+        case FileFailure::modifiedExe: return "modified-executable";
+        case FileFailure::noRecord: return "no-record";
+        case FileFailure::incompleteRecord: return "incomplete-record";
+        case FileFailure::holdsRecordBlock: return "holds-record-block";
+        case FileFailure::damagedConfig: return "damaged-configuration";
+        case FileFailure::notConfigFile: return "not-configuration";
+        case FileFailure::unreadable: return "unreadable";
+        case FileFailure::notExecutable: return "not-executable";
+        case FileFailure::timesNotKeepable: return "times-not-keepable";
+        case FileFailure::timesNotKept: return "times-not-kept";
+        case FileFailure::changedOnDisk: return "changed-on-disk";
+        case FileFailure::changeRefused: return "refused";
+    }
+    return "";
+}
 
 std::string fileMessage(const FileOutcome& outcome) {
     if (outcome.failure == FileFailure::unknownVersion) {

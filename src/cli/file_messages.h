@@ -9,4 +9,7 @@ namespace kqv::cli {
 // then the system's reason in parentheses where there is one.
 std::string fileMessage(const FileOutcome& outcome);
 
+// The failure as a word a script can act on: "busy", "cannot-open", ...
+const char* failureKind(FileFailure failure);
+
 }  // namespace kqv::cli

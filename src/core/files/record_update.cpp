@@ -73,7 +73,8 @@ bool Update::readWhatItHolds() {
     }
     switch (rq.target) {
         case UpdateTarget::configuration: return readConfigTarget();
-        case UpdateTarget::executable: return readExecutableTarget();
+        case UpdateTarget::executable:
+        case UpdateTarget::anyRecord: return readExecutableTarget();
         case UpdateTarget::asItIs: return readEitherTarget();
     }
     return false;
@@ -82,7 +83,7 @@ bool Update::readWhatItHolds() {
 // A configuration file replaces an empty file or a configuration file, and
 // nothing else.
 bool Update::readConfigTarget() {
-    RecordSource source;
+    RecordSource& source = rs.source;
     FileOutcome read;
     if (readRecordFrom(file.handle(), rs.old, source, read)) {
         rs.held = source.isConfig;
@@ -108,6 +109,10 @@ bool Update::readExecutableTarget() {
     std::uint16_t crc = 0;
     const bool scanned = scanExecutable(crc, &rs.old);
     if (recordFound && recordOffset == 0 && startsAsConfig()) {
+        if (rq.target == UpdateTarget::anyRecord) {
+            asConfig = true;
+            return seekFromStart(handle, 0, out) && readConfigTarget();
+        }
         return out.fail(FileFailure::notExecutable);
     }
     if (!scanned) {
@@ -117,6 +122,7 @@ bool Update::readExecutableTarget() {
     if (crc != storedCrc) {
         return out.fail(FileFailure::modifiedExe);
     }
+    rs.source = {false, true, recordOffset};
     rs.held = true;
     return true;
 }
@@ -133,8 +139,8 @@ bool Update::startsAsConfig() {
 
 // The file is written as what it is, and must hold a record to change.
 bool Update::readEitherTarget() {
-    RecordSource source;
-    if (!readRecordFrom(file.handle(), rs.old, source, out) || !getFileStamp(file.handle(), stamp, out)) {
+    const RecordSource& source = rs.source;
+    if (!readRecordFrom(file.handle(), rs.old, rs.source, out) || !getFileStamp(file.handle(), stamp, out)) {
         return false;
     }
     rs.held = true;
@@ -261,7 +267,8 @@ void Update::run() {
     const UpdateLock lock(resolvedPath, out);
     // What is always written is refused first when it may not be, as
     // opening it for the write would refuse it.
-    if (!lock.held() || (!rq.skipWhenSame && rq.target != UpdateTarget::asItIs && !mayWrite()) ||
+    const bool kindKnown = rq.target == UpdateTarget::configuration || rq.target == UpdateTarget::executable;
+    if (!lock.held() || (!rq.skipWhenSame && kindKnown && !mayWrite()) ||
         !readWhatItHolds() || !makeRecord()) {
         return;
     }

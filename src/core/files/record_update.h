@@ -21,6 +21,10 @@ enum class UpdateTarget : std::uint8_t {
     configuration,  // a whole configuration file
     executable,     // an executable's record block, in place
     asItIs,         // whichever of the two the file is
+    // An executable's record block in place (of any version: the repair of
+    // a record of another version), or a whole configuration file over a
+    // configuration file.
+    anyRecord,
 };
 
 enum class UpdateMode : std::uint8_t {
@@ -64,6 +68,7 @@ struct UpdateResult {
     FileOutcome outcome;  // changed: the file was written (in a dry run: would be)
     bool held = false;    // the file held a record, of the kind written
     ConfigRecord old{};   // that record
+    RecordSource source{};  // where it was read from
     ConfigRecord written{};  // the record written, or to be written
     FileIdentity identity{};  // the configuration file as written
 };
