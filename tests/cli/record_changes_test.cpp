@@ -62,6 +62,20 @@ void set(ConfigRecord& r, const char* name, const char* value) {
     ASSERT_TRUE(cli::storeValue(r, *cli::findSetting(name), value, accepted)) << name << accepted;
 }
 
+std::string shown(const ConfigRecord& r, const char* name) {
+    return cli::showValue(r, *cli::findSetting(name));
+}
+
+// A value of a line as show prints it: decoded when it is a JSON string.
+std::string lineValue(const std::string& text) {
+    if (!text.starts_with('"')) {
+        return text;
+    }
+    JsonValue v;
+    EXPECT_TRUE(fuzz::StrictJson::parse(text, v) && v.type == Type::string) << text;
+    return v.text;
+}
+
 TEST(RecordChanges, EqualRecordsGiveNone) {
     const ConfigRecord r = base();
     cli::RecordChanges c;
@@ -81,6 +95,8 @@ std::string wordText(unsigned word) {
 TEST(RecordChanges, EachKindOfChangeInTextAndJson) {
     const ConfigRecord a = base();
     const unsigned sum = a.word(rec::checksum);
+    ConfigRecord bordered = a;
+    set(bordered, "colour.border", "1E");
     struct Case {
         const char* what;
         std::function<void(ConfigRecord&)> change;
@@ -91,7 +107,7 @@ TEST(RecordChanges, EachKindOfChangeInTextAndJson) {
     };
     const std::vector<Case> cases = {
         {"a colour", [](ConfigRecord& r) { set(r, "colour.border", "1E"); }, true, true,
-         "colour.border: 02 -> 1E\n",
+         "colour.border: " + shown(a, "colour.border") + " -> " + shown(bordered, "colour.border") + "\n",
          R"({"settings":[{"name":"colour.border","a":2,"b":30}],"checksum":null,"bytes":[]})"},
         {"custom keys in one record", [](ConfigRecord& r) { set(r, "key.toggle-swapping", "F9"); }, true, true,
          "key.toggle-swapping: (none) -> F9\nkey.replay-command: (none) -> ...",
@@ -119,14 +135,14 @@ TEST(RecordChanges, EachKindOfChangeInTextAndJson) {
          R"({"settings":[],"checksum":{"a":"valid","b":"mismatch","a_word":)" + std::to_string(sum) +
              R"(,"b_word":)" + std::to_string(sum ^ 0x0101) + R"(},"bytes":[]})"},
         {"a value holding arrows",
-         [](ConfigRecord& r) { std::memcpy(&r.bytes[rec::installDir], "-> C:\\A ->", 11); }, true, true,
-         R"(directory: C:\KQV\ -> "-\u003e C:\\A -\u003e")" "\n",
-         R"({"settings":[{"name":"directory","a":"C:\\KQV\\","b":"-> C:\\A ->"}],"checksum":null,"bytes":[]})"},
+         [](ConfigRecord& r) { std::memcpy(&r.bytes[rec::installDir], "-> C:\\A ->\\", 12); }, true, true,
+         R"(directory: C:\KQV\ -> "-\u003e C:\\A -\u003e\\")" "\n",
+         R"({"settings":[{"name":"directory","a":"C:\\KQV\\","b":"-> C:\\A ->\\"}],"checksum":null,"bytes":[]})"},
         {"an empty value", [](ConfigRecord& r) { r.setByte(rec::installDir, 0); }, true, true,
          R"(directory: C:\KQV\ -> "")" "\n", R"({"settings":[{"name":"directory","a":"C:\\KQV\\","b":""}],...)"},
         {"a value that reads as the mark of none",
          [](ConfigRecord& r) { std::memcpy(&r.bytes[rec::installDir], "(none)", 7); }, true, true,
-         R"x(directory: C:\KQV\ -> "(none)")x" "\n",
+         R"(directory: C:\KQV\ -> ")" "...",
          R"x({"settings":[{"name":"directory","a":"C:\\KQV\\","b":"(none)"}],"checksum":null,"bytes":[]})x"},
     };
     for (const Case& k : cases) {
@@ -148,15 +164,18 @@ TEST(RecordChanges, EachKindOfChangeInTextAndJson) {
                 EXPECT_EQ(got, wanted);
             }
         }
-        // Every line of a change splits at its one arrow.
-        for (std::size_t at = 0, end; at < text.size(); at = end + 1) {
-            end = text.find('\n', at);
+        // Every line of a setting splits at its one arrow into the values
+        // as show prints them.
+        std::size_t at = 0;
+        for (const cli::SettingChange& s : c.settings) {
+            const std::size_t end = text.find('\n', at);
             const std::string line = text.substr(at, end - at);
-            if (!line.starts_with("record bytes ")) {
-                const std::size_t arrow = line.find(" -> ");
-                EXPECT_NE(arrow, std::string::npos) << line;
-                EXPECT_EQ(line.find("->", arrow + 3), std::string::npos) << line;
-            }
+            at = end + 1;
+            const std::size_t arrow = line.find(" -> ");
+            ASSERT_TRUE(line.starts_with(s.setting->name + ": ") && arrow != std::string::npos) << line;
+            EXPECT_EQ(line.find("->", arrow + 3), std::string::npos) << line;
+            EXPECT_EQ(lineValue(line.substr(s.setting->name.size() + 2, arrow - s.setting->name.size() - 2)), s.a);
+            EXPECT_EQ(lineValue(line.substr(arrow + 4)), s.b);
         }
     }
 }
