@@ -98,7 +98,7 @@ TEST_F(InputTest, InputPastItsBoundIsRefusedAndLeavesNothing) {
     }
     const CliResult r = cli({"set", cfg, "-"}, lines);
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, "kqvcfg: (standard input): more than 1 MiB of NAME=VALUE lines; nothing read\n");
+    EXPECT_EQ(r.err, "kqvcfg: (standard input): more than 1 MiB of settings; nothing read\n");
 }
 
 TEST_F(InputTest, ASignalDuringTheCopyRemovesIt) {

@@ -71,7 +71,12 @@ TEST_F(CliTest, ConfigurationWritersReplaceOnlyConfigurationFiles) {
                 EXPECT_EQ(readBytes(out), t.bytes);
             } else {
                 EXPECT_EQ(r.status, 0) << r.err;
-                EXPECT_EQ(readBytes(out), command[0] == "defaults" ? writtenDefaults : written8);
+                // What followed a configuration file's record stays.
+                Bytes wanted = command[0] == "defaults" ? writtenDefaults : written8;
+                if (t.bytes.size() > recordSize) {
+                    wanted.insert(wanted.end(), t.bytes.begin() + recordSize, t.bytes.end());
+                }
+                EXPECT_EQ(readBytes(out), wanted);
             }
         }
     }
@@ -104,8 +109,7 @@ TEST_F(CliTest, EveryWriterWritesOnlyWhatItMay) {
     const std::vector<Target> targets = {
         {"new name", [](const std::string&) {}, "", noFile, noFile},
         {"empty file", [](const std::string& p) { writeBytes(p, {}); }, "", noRecord, noRecord},
-        {"configuration file", [&](const std::string& p) { writeBytes(p, config); }, "", "",
-         "is a configuration file, not an executable"},
+        {"configuration file", [&](const std::string& p) { writeBytes(p, config); }, "", "", ""},
         {"executable", [&](const std::string& p) { writeBytes(p, exe); },
          "holds a KQV record; refusing to replace it with a configuration file (use apply)", "", ""},
         {"text file", [&](const std::string& p) { writeBytes(p, text); },

@@ -23,6 +23,7 @@ public:
     bool failClose = false;
     bool failGetStamp = false;
     bool failSetStamp = false;
+    bool failLock = false;  // another writer holds the file
     // Files are described as another user's, whose times may not be set.
     bool notOwner = false;
     // Writes stop after this many bytes in all; below 0, never.
@@ -104,7 +105,9 @@ public:
         ++changes;
         return pass(!failSetStamp && real().setStamp(handle, stamp), failSetStamp);
     }
-    bool lock(const char* name, int waitMs) override { return pass(real().lock(name, waitMs), false); }
+    bool lock(const char* name, int waitMs) override {
+        return failLock ? pass(false, true) : pass(real().lock(name, waitMs), false);
+    }
     void unlock() override { real().unlock(); }
 
 private:
