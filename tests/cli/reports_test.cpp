@@ -4,9 +4,13 @@
 #include <string>
 #include <vector>
 
+#include <cstdio>
+#include <cstdlib>
+
 #include "fuzz/strict_json.h"
 #include "support/cli_fixture.h"
 #include "support/exe_builder.h"
+#include "support/faulty_files.h"
 
 namespace kqv::test {
 namespace {
@@ -207,6 +211,38 @@ TEST_F(ReportsTest, JsonFromShowReproducesTheRecord) {
     // Text lines behind a byte-order mark.
     EXPECT_EQ(cli({"set", b, "-"}, "\xEF\xBB\xBF" "default-radix=2\n").status, 0);
     EXPECT_EQ(valueOf(showLines(b), "default-radix"), "2");
+}
+
+TEST_F(ReportsTest, CheckJsonReadsEachFileOnce) {
+    const std::string exe = writeExe("KQV.EXE", defaultRecord);
+    const std::size_t size = readBytes(exe).size();
+    FaultyFiles counted;
+    platform::setFiles(counted);
+    const CliResult r = cli({"check", "--json", exe});
+    platform::setFiles(platform::hostFiles());
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(objects(r.out)[0].member("writable")->boolean);
+    EXPECT_GE(counted.bytesRead, size);
+    EXPECT_LE(counted.bytesRead, size + recordSize) << "the file once, and at most its record again";
+}
+
+// A change made but not reported (standard output full) is said, with a
+// status of its own; nothing written and nothing reported stays a failure.
+TEST_F(ReportsTest, AChangeThatCannotBeReportedIsSaid) {
+    const std::string cfg = writeRecord("a.cfg", defaultRecord);
+    std::FILE* full = std::fopen("/dev/full", "w");
+    ASSERT_NE(full, nullptr);
+    std::FILE* err = std::tmpfile();
+    const char* argv[] = {"kqvcfg", "set", "--json", cfg.c_str(), "default-radix=2"};
+    cli::ScreenOptions screen;
+    EXPECT_EQ(cli::runCommandLine(5, argv, stdin, full, err, screen), cli::statusUnreported);
+    EXPECT_EQ(valueOf(showLines(cfg), "default-radix"), "2");
+    EXPECT_NE(contentsOf(err).find("files were changed"), std::string::npos);
+    std::clearerr(full);
+    std::FILE* err2 = std::tmpfile();
+    EXPECT_EQ(cli::runCommandLine(5, argv, stdin, full, err2, screen), cli::statusRefused) << "nothing changed";
+    std::fclose(err2);
+    std::fclose(full);
 }
 
 TEST_F(ReportsTest, UsageErrorsNameTheNearestCommand) {

@@ -24,6 +24,7 @@ public:
     bool failGetStamp = false;
     bool failSetStamp = false;
     bool failLock = false;  // another writer holds the file
+    std::size_t bytesRead = 0;
     // Files are described as another user's, whose times may not be set.
     bool notOwner = false;
     // Writes stop after this many bytes in all; below 0, never.
@@ -67,6 +68,7 @@ public:
         }
         const std::int32_t n = real().read(handle, buffer, count);
         pass(n >= 0, false);
+        bytesRead += n > 0 ? static_cast<std::size_t>(n) : 0;
         return n;
     }
     std::int32_t write(platform::FileHandle handle, const void* buffer, std::uint32_t count) override {
