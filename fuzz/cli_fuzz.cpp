@@ -95,7 +95,8 @@ Settings lines(const std::string& out) {
     return list;
 }
 
-// Two hex digits as show prints colours and the interrupt base.
+// A byte as show prints colours and the interrupt base, "0x" and two hex
+// digits.
 unsigned hexValue(const std::string& text) { return static_cast<unsigned>(std::stoul(text, nullptr, 16)); }
 
 // The JSON document of show --json holds the record's bytes and every
@@ -141,8 +142,12 @@ void checkDocument(const std::string& text, const std::string& file, const Setti
             case cli::Kind::breakKeyBytes:
                 FUZZ_CHECK(v.type == fuzz::JsonValue::Type::array && v.items.size() == 8);
                 for (std::size_t k = 0; k < 8; ++k) {
-                    FUZZ_CHECK(v.items[k].number == hexValue(value.substr(3 * k, 2)));
+                    FUZZ_CHECK(v.items[k].number == hexValue(value.substr(5 * k, 4)));
                 }
+                break;
+            case cli::Kind::directory:
+                // The exact text; show quotes it when typing it would not store it again.
+                FUZZ_CHECK(v.type == fuzz::JsonValue::Type::string && (v.text == value || '"' + v.text + '"' == value));
                 break;
             default:
                 FUZZ_CHECK(v.type == fuzz::JsonValue::Type::string && v.text == value);

@@ -23,6 +23,9 @@ std::string settingJson(const ConfigRecord& r, const NamedSetting& s) {
         }
         case Kind::commandKey:
             return hasCustomKeys(r) ? jsonString(showValue(r, s)) : "null";
+        case Kind::directory:
+            // Its exact text: a string needs no quotes to keep its blanks.
+            return jsonString(directoryText(r));
         default:
             return jsonString(showValue(r, s));
     }
@@ -94,7 +97,8 @@ std::string settingCatalogue() {
     bool first = true;
     for (const NamedSetting& s : namedSettings()) {
         text += std::string(first ? "" : ",\n ") + "{\"name\": " + jsonString(s.name) + ", \"kind\": \"" +
-                kindName(s.kind) + "\", " + acceptedJson(s) + "}";
+                kindName(s.kind) + "\", " + acceptedJson(s) + ", \"default\": " + settingJson(defaultRecord, s) +
+                ", \"syntax\": " + jsonString(valueSyntax(s)) + "}";
         first = false;
     }
     return text + "]\n";

@@ -23,7 +23,7 @@ namespace {
 
 constexpr char defaultsShown[] =
     "keyboard-keeper=None\n"
-    "pic-keeper-irq-base=D8\n"
+    "pic-keeper-irq-base=0xD8\n"
     "switch-dos-pid=Off\n"
     "expression-language=Assembler\n"
     "default-radix=16\n"
@@ -40,23 +40,23 @@ constexpr char defaultsShown[] =
     "horizontal-register-window=Close\n"
     "vertical-register-window=Open\n"
     "online-help=Include\n"
-    "colour.normal-text=07\n"
-    "colour.border=02\n"
-    "colour.register-group-1=04\n"
-    "colour.register-group-2=07\n"
-    "colour.active-breakpoint=0F\n"
-    "colour.disabled-breakpoint=07\n"
-    "colour.cs-ip-bar=17\n"
-    "colour.cs-ip-at-active-breakpoint=1F\n"
-    "colour.cs-ip-at-disabled-breakpoint=17\n"
-    "colour.asmcursor-inactive=40\n"
-    "colour.asmcursor-active=47\n"
-    "colour.fl-set=04\n"
-    "colour.fl-clear=07\n"
-    "colour.help-topic-link=04\n"
+    "colour.normal-text=0x07\n"
+    "colour.border=0x02\n"
+    "colour.register-group-1=0x04\n"
+    "colour.register-group-2=0x07\n"
+    "colour.active-breakpoint=0x0F\n"
+    "colour.disabled-breakpoint=0x07\n"
+    "colour.cs-ip-bar=0x17\n"
+    "colour.cs-ip-at-active-breakpoint=0x1F\n"
+    "colour.cs-ip-at-disabled-breakpoint=0x17\n"
+    "colour.asmcursor-inactive=0x40\n"
+    "colour.asmcursor-active=0x47\n"
+    "colour.fl-set=0x04\n"
+    "colour.fl-clear=0x07\n"
+    "colour.help-topic-link=0x04\n"
     "key-definitions=Microsoft\n"
     "break-key=Ctrl+Break\n"
-    "break-key-bytes=01 46 00 00 00 00 00 00\n"
+    "break-key-bytes=0x01 0x46 0x00 0x00 0x00 0x00 0x00 0x00\n"
     "directory=\n";
 
 TEST_F(CliTest, DefaultsAreWrittenAndShownInPageOrder) {
@@ -80,7 +80,7 @@ TEST_F(CliTest, SetChangesEveryKindOfSettingAndKeepsOtherBits) {
     const std::string cfg = writeRecord("a.cfg", start);
     const std::vector<std::pair<std::string, std::string>> assignments = {
         {"keyboard-keeper", "PIC"},
-        {"pic-keeper-irq-base", "90"},
+        {"pic-keeper-irq-base", "0x90"},
         {"switch-dos-pid", "on"},
         {"expression-language", "Pascal"},
         {"default-radix", "8"},
@@ -138,7 +138,7 @@ TEST_F(CliTest, SetChangesEveryKindOfSettingAndKeepsOtherBits) {
     const auto lines = showLines(cfg);
     EXPECT_EQ(valueOf(lines, "switch-dos-pid"), "On");
     EXPECT_EQ(valueOf(lines, "default-expression-format"), "Decimal,I");
-    EXPECT_EQ(valueOf(lines, "colour.register-group-2"), "1A");
+    EXPECT_EQ(valueOf(lines, "colour.register-group-2"), "0x1A");
     EXPECT_EQ(valueOf(lines, "break-key"), "Ctrl+F5");
     EXPECT_EQ(valueOf(lines, "key.help"), "Alt+End");
     EXPECT_EQ(valueOf(lines, "key.toggle-swapping"), "Alt+S");
@@ -155,13 +155,13 @@ TEST_F(CliTest, SetAcceptsRangeEndsAndReplacesWholeValues) {
         std::string shown;
     };
     const std::vector<Accepted> cases = {
-        {{}, "pic-keeper-irq-base=78", "pic-keeper-irq-base", "78"},
-        {{}, "pic-keeper-irq-base=E8", "pic-keeper-irq-base", "E8"},
-        {{}, "colour.border=FF", "colour.border", "FF"},
+        {{}, "pic-keeper-irq-base=78h", "pic-keeper-irq-base", "0x78"},
+        {{}, "pic-keeper-irq-base=E8", "pic-keeper-irq-base", "0xE8"},
+        {{}, "colour.border=FF", "colour.border", "0xFF"},
         {{"directory=D:\\LONGER\\PATH"}, "directory=D:", "directory", "D:\\"},
         {{"directory=D:\\LONGER\\PATH"}, "directory=", "directory", ""},
-        {{"break-key-bytes=10 E1 1D 45 E1 9D C5 00"}, "break-key-bytes=01 46", "break-key-bytes",
-         "01 46 00 00 00 00 00 00"},
+        {{"break-key-bytes=0x10 0xE1 0x1D 0x45 0xE1 0x9D 0xC5 0x00"}, "break-key-bytes=0x01 0x46", "break-key-bytes",
+         "0x01 0x46 0x00 0x00 0x00 0x00 0x00 0x00"},
     };
     for (const Accepted& c : cases) {
         SCOPED_TRACE(c.assignment);
@@ -195,8 +195,8 @@ struct Refusal {
 TEST_F(CliTest, RefusedAssignmentsWriteNothing) {
     const std::vector<Refusal> cases = {
         {"value not in the table", {"default-radix=7"}, 1, "default-radix: '7' is not accepted; accepted: 2, 8, 10, 16"},
-        {"interrupt base too high", {"pic-keeper-irq-base=E9"}, 1, "accepted: 78 to E8"},
-        {"interrupt base too low", {"pic-keeper-irq-base=77"}, 1, "accepted: 78 to E8"},
+        {"interrupt base too high", {"pic-keeper-irq-base=E9"}, 1, "accepted: 0x78 to 0xE8"},
+        {"interrupt base too low", {"pic-keeper-irq-base=77h"}, 1, "accepted: 0x78 to 0xE8"},
         {"colour not hex", {"colour.border=GG"}, 1, "colour.border: 'GG' is not accepted"},
         {"duplicate key", {"key.run=F2"}, 1, "key.run: F2 is also the key of key.toggle-vert-regs"},
         {"reserved key", {"key.run=Esc"}, 1, "key.run: 'Esc' is not accepted; accepted: any key but"},

@@ -112,7 +112,7 @@ TEST_F(ConventionsTest, AnExecutableComesThroughStandardInputAndOut) {
     sealCrc(exe, 900);
     const std::string input(exe.begin(), exe.end());
     const CliResult shown = cli({"show", "-"}, input);
-    EXPECT_NE(shown.out.find("colour.cs-ip-bar=1E\n"), std::string::npos) << shown.err;
+    EXPECT_NE(shown.out.find("colour.cs-ip-bar=0x1E\n"), std::string::npos) << shown.err;
     EXPECT_EQ(cli({"extract", "-", "-"}, input).out, std::string(r.bytes.begin(), r.bytes.end()));
     exe[5] ^= 1;
     EXPECT_EQ(cli({"show", "-"}, std::string(exe.begin(), exe.end())).err,

@@ -289,7 +289,7 @@ TEST_F(CliTest, UnchangedFilesAndDryRunsKeepInodeTimesAndBytes) {
         {{"set", "-n", cfg, "default-radix=10", "online-help=Exclude"},
          "default-radix: 16 -> 10\nonline-help: Include -> Exclude\n"},
         {{"defaults", "--dry-run", cfg}, ""},
-        {{"set", "--dry-run", exe, "colour.border=1E"}, "colour.border: 02 -> 1E\n"},
+        {{"set", "--dry-run", exe, "colour.border=1E"}, "colour.border: 0x02 -> 0x1E\n"},
         {{"apply", "-n", cfg, exe}, "record checksum: unset -> valid\n"},
         {{"extract", "-n", exe, file("new.cfg")}, "keyboard-keeper: (none) -> None\n..."},
     };
@@ -399,7 +399,7 @@ TEST_F(CliTest, ValuesAreTrimmedAndANameIsGivenOnce) {
     const CliResult r = cli({"set", cfg, "colour.border=1E ", " default-radix = 10", "key.run=\tF9", "key.toggle-breakpoint=F5 "});
     ASSERT_EQ(r.status, 0) << r.err;
     const auto lines = showLines(cfg);
-    EXPECT_EQ(valueOf(lines, "colour.border"), "1E");
+    EXPECT_EQ(valueOf(lines, "colour.border"), "0x1E");
     EXPECT_EQ(valueOf(lines, "default-radix"), "10");
     EXPECT_EQ(valueOf(lines, "key.run"), "F9");
     const Bytes before = readBytes(cfg);

@@ -1,5 +1,9 @@
 #include "core/keys/capture_decoder.h"
 
+#include <algorithm>
+#include <array>
+#include <iterator>
+
 namespace kqv {
 
 DecoderState decoderState = DecoderState::normalState;
@@ -16,6 +20,9 @@ constexpr std::uint8_t prefixE1 = 0xE1;
 constexpr std::uint16_t longestSequence = 6;
 constexpr ShiftFlags leftShiftHeld = shiftFlag::leftShift | shiftFlag::shift;
 constexpr ShiftFlags rightShiftHeld = shiftFlag::rightShift | shiftFlag::shift;
+constexpr std::uint8_t enterMake = 0x1C;
+constexpr std::uint8_t scrollLockMake = 0x46;
+constexpr std::array<std::uint8_t, breakKeyCodeSize> breakSequence = {0xE0, 0x46, 0xE0, 0xC6};
 
 void countEvent() { ++eventCount; }
 
@@ -114,6 +121,44 @@ void keyCaptureIsr(std::uint8_t receivedByte) {
 
 const std::uint8_t* seqEntryBytes() {
     return (seqEntry != nullptr ? *seqEntry : PrefixSeqTable[prefixSeqCount]).sequence.data();
+}
+
+BreakKeyState capturedBreakKey(ShiftFlags shift, std::uint8_t make, const PrefixSeqEntry* entry) {
+    BreakKeyState key;
+    key.breakKeyShift = shift;
+    if ((shift & shiftFlag::extended) == 0) {
+        key.breakKeyCode[0] = make;
+    } else if (entry->sequence == breakSequence) {
+        // Break is kept the way the debugger knows it: ScrollLock with Ctrl.
+        key.breakKeyShift = static_cast<ShiftFlags>(shift & ~shiftFlag::extended);
+        key.breakKeyCode[0] = scrollLockMake;
+    } else {
+        key.breakKeyCode = entry->sequence;
+    }
+    return key;
+}
+
+bool captureCanStore(const BreakKeyState& key) {
+    constexpr ShiftFlags shiftBits = shiftFlag::leftShift | shiftFlag::rightShift | shiftFlag::shift;
+    constexpr ShiftFlags heldShifts[] = {0, leftShiftHeld, rightShiftHeld, leftShiftHeld | rightShiftHeld,
+                                         shiftFlag::leftShift, shiftFlag::rightShift};
+    const auto shift = static_cast<ShiftFlags>(key.breakKeyShift & shiftBits);
+    const ShiftFlags other = key.breakKeyShift & ~(shiftBits | shiftFlag::ctrl | shiftFlag::alt);
+    if (std::find(std::begin(heldShifts), std::end(heldShifts), shift) == std::end(heldShifts)) {
+        return false;
+    }
+    const std::uint8_t* code = key.breakKeyCode.data();
+    if (other == shiftFlag::extended) {
+        // The whole field is the sequence, zeros after it included.
+        const PrefixSeqEntry& entry = findPrefixSeq(code);
+        return entry.action == SeqAction::setExtended && entry.sequence != breakSequence &&
+               entry.sequence == key.breakKeyCode;
+    }
+    const std::uint8_t make = code[0];
+    const bool shiftKey = make == 0x1D || make == 0x2A || make == 0x36 || make == 0x38;
+    const bool cancels = make == enterMake && key.breakKeyShift == 0;
+    return other == 0 && make != 0 && make < 0x80 && !shiftKey && !cancels &&
+           std::all_of(code + 1, code + breakKeyCodeSize, [](std::uint8_t b) { return b == 0; });
 }
 
 void resetKeyCaptureDecoder() {

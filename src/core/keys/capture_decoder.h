@@ -35,4 +35,16 @@ const std::uint8_t* seqEntryBytes();
 // Back to the state at program start.
 void resetKeyCaptureDecoder();
 
+// The break key the capture stores for a key taken with the shift keys
+// held: the matched sequence for a prefixed key (Break as a plain 46h, its
+// extended flag dropped), else the make code.
+BreakKeyState capturedBreakKey(ShiftFlags shift, std::uint8_t make, const PrefixSeqEntry* entry);
+
+// Whether the capture can store this break key, whatever bytes reach it:
+// Ctrl and Alt in any combination, the Shift bits as the decoder leaves
+// them (24h, 28h, 2Ch, 04h or 08h, or none), and either a make code
+// 01h-7Fh that no shift key has (Enter only with a shift bit, as Enter
+// alone cancels) or a named prefixed key other than Break (flag 10h set).
+bool captureCanStore(const BreakKeyState& key);
+
 }  // namespace kqv

@@ -22,8 +22,6 @@ constexpr ItemRec initialBreakKeyItems[] = {
 ItemRec breakKeyItems[std::size(initialBreakKeyItems)];
 
 constexpr std::uint8_t enterMake = 0x1C;
-constexpr std::uint8_t scrollLockMake = 0x46;
-constexpr std::array<std::uint8_t, breakKeyCodeSize> breakSequence = {0xE0, 0x46, 0xE0, 0xC6};
 
 bool keyCaptured() { return (shiftState & shiftFlag::extended) != 0 || lastMake != 0; }
 
@@ -36,23 +34,9 @@ void showLiveShift() {
 }
 
 void storeBreakKey() {
-    std::uint8_t* code = &workingRecord.bytes[rec::breakKeyCode];
-    std::fill(code, code + breakKeyCodeSize, 0);
-    workingRecord.setByte(rec::breakKeyShift, shiftState);
-    if (shiftState & shiftFlag::extended) {
-        if (seqEntry->sequence == breakSequence) {
-            // Break is kept the way the debugger knows it: ScrollLock with Ctrl.
-            workingRecord.setByte(rec::breakKeyShift,
-                                  static_cast<std::uint8_t>(shiftState & ~shiftFlag::extended));
-            code[0] = scrollLockMake;
-        } else {
-            for (std::size_t i = 0; i < breakKeyCodeSize && seqEntry->sequence[i] != 0; ++i) {
-                code[i] = seqEntry->sequence[i];
-            }
-        }
-    } else {
-        code[0] = lastMake;
-    }
+    const BreakKeyState key = capturedBreakKey(shiftState, lastMake, seqEntry);
+    workingRecord.setByte(rec::breakKeyShift, key.breakKeyShift);
+    std::copy(key.breakKeyCode.begin(), key.breakKeyCode.end(), workingRecord.bytes.begin() + rec::breakKeyCode);
 }
 
 }  // namespace
