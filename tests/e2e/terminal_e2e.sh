@@ -69,7 +69,7 @@ ondisk="$E2E_DIR/ondisk/FS.CFG"
 "$KQVCFG" defaults "$ondisk"
 E2E_ARGS=FS.CFG e2e_start ondisk
 e2e_wait_main_menu ondisk
-e2e_check "ondisk: a script changes the file" "$KQVCFG" set "$ondisk" colour.border=1E
+e2e_check "ondisk: a script changes the file" "$KQVCFG" set "$ondisk" colour.border=0x1E
 ondisk_save() {
     e2e_wait e2e_screen_has ondisk " Save .CFG file "
     e2e_send ondisk Enter
@@ -82,12 +82,12 @@ ondisk_save
 e2e_check "ondisk: Save asks" e2e_wait e2e_screen_has ondisk "The file has changed on disk."
 e2e_send ondisk Down Enter
 e2e_check "ondisk: No keeps the script's change" \
-    e2e_wait eval '"$KQVCFG" show "$ondisk" | grep -qx colour.border=1E && e2e_screen_lacks ondisk "changed on disk"'
+    e2e_wait eval '"$KQVCFG" show "$ondisk" | grep -qx colour.border=0x1E && e2e_screen_lacks ondisk "changed on disk"'
 ondisk_save
 e2e_check "ondisk: Save asks again" e2e_wait e2e_screen_has ondisk "The file has changed on disk."
 e2e_send ondisk Enter
 e2e_check "ondisk: Yes replaces it" \
-    e2e_wait eval '"$KQVCFG" show "$ondisk" | grep -qx colour.border=02 && e2e_screen_lacks ondisk " Save .CFG file "'
+    e2e_wait eval '"$KQVCFG" show "$ondisk" | grep -qx colour.border=0x02 && e2e_screen_lacks ondisk " Save .CFG file "'
 e2e_send ondisk Escape
 e2e_check_clean_exit ondisk
 

@@ -118,7 +118,7 @@ TEST_F(UpdateLockTest, AWriterThatCannotHaveTheLockGivesUp) {
     const UpdateLock lock(target.c_str(), locking);
     ASSERT_TRUE(lock.held());
     letGo();
-    EXPECT_EQ(waitForChild(child), 1);
+    EXPECT_EQ(waitForChild(child), 75) << "a status of its own: try again";
     EXPECT_EQ(readBytes(target), before);
 }
 
