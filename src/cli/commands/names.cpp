@@ -41,7 +41,7 @@ int names(const Context& c, const Invocation& a) {
     if (s == nullptr) {
         return c.usage("no setting called '" + escapedText(a.operands[0]) + "'");
     }
-    for (const std::string& value : valueNames(*s)) {
+    for (const std::string& value : valueLines(*s)) {
         std::fprintf(c.out, "%s\n", value.c_str());
     }
     return statusDone;
