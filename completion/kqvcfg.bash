@@ -83,7 +83,11 @@ _kqvcfg() {
             value=${cur#*=}
         fi
         if [[ -n $name ]]; then
-            local values
+            # Only named values are offered: names prints the form of the
+            # others (a number, the directory), which is nothing to type.
+            local entry values
+            entry=$("$prog" names --json 2>/dev/null | grep -F "{\"name\": \"$name\",")
+            [[ $entry == *'"values": '* ]] || return 0
             values=$("$prog" names "$name" 2>/dev/null) || return 0
             if [[ $cur == *=* && $cur != "=" ]]; then
                 _kqvcfg_add "$name=$value" "$(sed "s|^|$name=|" <<<"$values")"

@@ -55,6 +55,10 @@ offers set KQV.CFG default-radix=1 -- default-radix=10 default-radix=16
 offers set KQV.CFG break-key=Ctrl+F1 -- break-key=Ctrl+F1 break-key=Ctrl+F10
 offers set KQV.CFG break-key = "Keypad 7" -- 'Keypad\ 7'
 offers set KQV.CFG no-such = -- 
+# A number or the directory: nothing to offer, whatever names says of it.
+offers set KQV.CFG colour.border= -- 
+offers set KQV.CFG pic-keeper-irq-base = -- 
+offers set KQV.CFG directory=C -- 
 offers set K -- KQV.CFG KQV.EXE Keep
 offers names key.run -- key.run
 # The whole list of names is the program's.

@@ -30,9 +30,27 @@ diff <(section SETTINGS | tagged) <("$kqvcfg" names) >&2 || fail "SETTINGS names
 diff <(section COMMANDS | tagged) <("$kqvcfg" names --commands | cut -d' ' -f1) >&2 ||
   fail "COMMANDS differ from 'kqvcfg names --commands'"
 
-# A setting with a short list of named values lists exactly those, in order.
+# Whether a setting has named values: its entry in names --json, one a
+# line, has "values".
+catalogue=$("$kqvcfg" names --json)
+named() { [[ $(grep -F "{\"name\": \"$1\"," <<<"$catalogue") == *'"values": '* ]]; }
+# The first line of a setting's description, past the names of its group.
+described() {
+  section SETTINGS | awk -v n="$1" '{ gsub(/\\-/, "-") }
+    found && !/^\.TQ$/ && !/^\.B / { print; exit } $0 == ".B " n { found = 1 }'
+}
+
+# A setting with a short list of named values lists exactly those, in order;
+# one without names is described as names describes its values, from its
+# first line on.
 while read -r name; do
   values=$("$kqvcfg" names "$name")
+  if ! named "$name"; then
+    first=$(printf '%s\n' "$values" | head -n 1)
+    shown=$(described "$name")
+    [ -z "$first" ] || [ "$shown" = "$first" ] || fail "$name: the page says '$shown', the program '$first'"
+    continue
+  fi
   count=$(printf '%s\n' "$values" | grep -c . || true)
   [ "$count" -gt 0 ] && [ "$count" -le 10 ] || continue
   wanted=$(printf '%s\n' "$values" | paste -sd'\n' | awk 'NR > 1 { printf ", " } { printf "%s", $0 }')
