@@ -131,13 +131,12 @@ std::string checksumText(Checksum state, std::uint16_t word) {
     return text;
 }
 
-// The lines of c; values quoted where they could be misread, or as they
-// stand (the older form of differences).
-std::string lines(const RecordChanges& c, bool quote) {
+// The lines of c; values quoted where they could be misread.
+std::string lines(const RecordChanges& c) {
     std::string text;
     for (const SettingChange& s : c.settings) {
-        const std::string a = quote ? lineValue(s.a, s.aJson == "null") : s.a;
-        const std::string b = quote ? lineValue(s.b, s.bJson == "null") : s.b;
+        const std::string a = lineValue(s.a, s.aJson == "null");
+        const std::string b = lineValue(s.b, s.bJson == "null");
         text += s.setting->name + ": " + a + " -> " + b + "\n";
     }
     if (c.checksumDiffers) {
@@ -198,7 +197,7 @@ void compareRecords(const ConfigRecord* a, bool aIsConfig, const ConfigRecord& b
 }
 
 std::string changesText(const RecordChanges& c) {
-    return lines(c, true);
+    return lines(c);
 }
 
 std::string changesJson(const RecordChanges& c) {
@@ -223,15 +222,6 @@ std::string changesJson(const RecordChanges& c) {
                 ", \"a\": " + std::to_string(d.a) + ", \"b\": " + std::to_string(d.b) + "}";
     }
     return text + "]";
-}
-
-// The older form, kept until its callers move to compareRecords: values as
-// they stand, the checksum word left out.
-std::string differences(const ConfigRecord& a, const ConfigRecord& b) {
-    RecordChanges c;
-    compareRecords(&a, true, b, true, c);
-    c.checksumDiffers = false;
-    return lines(c, false);
 }
 
 }  // namespace kqv::cli

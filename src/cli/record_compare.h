@@ -13,14 +13,6 @@ using SettingList = std::vector<std::pair<std::string, std::string>>;
 // key.* settings only when the record holds custom keys.
 SettingList settingsOf(const ConfigRecord& r);
 
-// What differs between two records, as diff printed it before
-// compareRecords (below), which replaces it: a line
-// "NAME: A -> B" for each setting whose shown value differs, values as they
-// stand, then one line naming the record offsets whose bytes differ where
-// no setting shows them. The checksum word is left out. Empty when the
-// records are the same in every other byte.
-std::string differences(const ConfigRecord& a, const ConfigRecord& b);
-
 // How a record's checksum word stands: right; 0000h in an executable as
 // shipped, never computed; or wrong.
 enum class Checksum { valid, unset, mismatch };
