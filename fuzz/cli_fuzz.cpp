@@ -3,10 +3,12 @@
 // bytes, or bytes of any kind), a list of NAME=VALUE assignments and a
 // free argument list. Checked: `show --json` always parses as strict JSON,
 // holds the record's bytes and exactly the names and values `show` prints,
-// typed; `check` agrees with `show` (but fails a checksum changed by hand),
-// as does `show -` given the same bytes; `show A | set C -` makes C show
-// what A shows; `diff` lists exactly the settings whose shown values
-// differ, then at most a line of bytes no setting shows; a refused `set`
+// typed; `check` agrees with `show` (but fails a checksum changed by hand,
+// which show shows with status 1), as does `show -` given the same bytes;
+// `show A | set C -` and `show --json A | set D -` make C show what A
+// shows, and C and D the same bytes; `diff` lists exactly the settings
+// whose shown values differ, each line split at its one arrow, then at most
+// a checksum line and a line of bytes no setting shows; a refused `set`
 // leaves the file byte-identical, an accepted one writes a file that still
 // loads (what followed a configuration record kept), changes no setting it
 // was not given, and takes back the values `show` then prints without
@@ -44,14 +46,15 @@ using Result = kqv::test::CliResult;
 Result run(const std::vector<std::string>& args, const std::string& input = {}) {
     Result r = kqv::test::runCli(args, input);
     FUZZ_CHECK(r.status == cli::statusDone || r.status == cli::statusRefused || r.status == cli::statusUsage ||
-               r.status == cli::runFullScreen);
+               r.status == cli::statusWouldChange || r.status == cli::runFullScreen);
     FUZZ_CHECK(r.status != cli::statusDone || r.err.empty());
     // A difference diff finds is its status 1 without a message; check
     // reports its failures on standard output.
     const bool quiet = r.status == cli::statusRefused && r.err.empty() && !args.empty();
     const bool differs = quiet && args[0] == "diff";
     const bool failed = quiet && args[0] == "check" && r.out.find(": FAILED (") != std::string::npos;
-    FUZZ_CHECK(r.status == cli::statusDone || r.status == cli::runFullScreen || differs || failed ||
+    const bool wouldChange = r.status == cli::statusWouldChange && r.err.empty();
+    FUZZ_CHECK(r.status == cli::statusDone || r.status == cli::runFullScreen || differs || failed || wouldChange ||
                !r.err.empty());
     return r;
 }
@@ -165,8 +168,8 @@ bool show(const std::string& file, Settings& settings, bool* isConfig = nullptr)
     FUZZ_CHECK(plain.status == json.status);
     FUZZ_CHECK(plain.status == cli::statusDone || plain.status == cli::statusRefused);
     FUZZ_CHECK(checked.err.empty());
-    if (plain.status != cli::statusDone) {
-        FUZZ_CHECK(plain.out.empty() && json.out.empty() && checked.status == cli::statusRefused);
+    if (plain.out.empty()) {
+        FUZZ_CHECK(plain.status == cli::statusRefused && json.out.empty() && checked.status == cli::statusRefused);
         FUZZ_CHECK(checked.out.rfind(file + ": FAILED (", 0) == 0);
         return false;
     }
@@ -177,8 +180,10 @@ bool show(const std::string& file, Settings& settings, bool* isConfig = nullptr)
         FUZZ_CHECK(cli::findSetting(name) != nullptr);
         FUZZ_CHECK(value.find('\n') == std::string::npos);
     }
-    // A checksum changed by hand in an executable fails check.
+    // A checksum changed by hand in an executable fails check, and show
+    // says it is damaged.
     FUZZ_CHECK((checked.status == cli::statusDone) == (checksum != "mismatch"));
+    FUZZ_CHECK((plain.status == cli::statusDone) == (checksum != "mismatch"));
     FUZZ_CHECK(checked.out.rfind(file + (checksum != "mismatch" ? ": OK (" : ": FAILED ("), 0) == 0);
     if (isConfig != nullptr) {
         *isConfig = checked.out == file + ": OK (configuration)\n";
@@ -195,58 +200,69 @@ std::string valueIn(const Settings& list, const std::string& name) {
     return "(none)";
 }
 
+// A value of a diff line: a JSON string when it starts with '"', else the
+// text as show prints it ("(none)" for no value).
+std::string lineValue(const std::string& text) {
+    if (!text.starts_with('"')) {
+        return text;
+    }
+    fuzz::JsonValue v;
+    FUZZ_CHECK(fuzz::StrictJson::parse(text, v) && v.type == fuzz::JsonValue::Type::string);
+    return v.text;
+}
+
+// diff lists exactly the settings whose shown values differ, each line
+// split at its one arrow, then at most a checksum line and a line of bytes
+// no setting shows. A damaged record is still compared, with status 2.
 void diff(const std::string& a, const std::string& b, bool aLoads, bool bLoads, const Settings& sa,
           const Settings& sb) {
     const Result r = run({"diff", a, b});
-    FUZZ_CHECK((r.status != cli::statusUsage) == (aLoads && bLoads));
-    if (r.status == cli::statusUsage) {
+    if (!aLoads || !bLoads) {
+        FUZZ_CHECK(r.status == cli::statusUsage && r.out.empty());
         return;
     }
-    std::string wanted;
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    for (std::size_t nl; (nl = r.out.find('\n', start)) != std::string::npos; start = nl + 1) {
+        lines.push_back(r.out.substr(start, nl - start));
+    }
+    FUZZ_CHECK(start == r.out.size());
+    std::size_t at = 0;
     for (const cli::NamedSetting& s : cli::namedSettings()) {
         const std::string va = valueIn(sa, s.name);
         const std::string vb = valueIn(sb, s.name);
-        if (va != vb) {
-            wanted += s.name + ": " + va + " -> " + vb + "\n";
+        if (va == vb) {
+            continue;
         }
+        FUZZ_CHECK(at < lines.size() && lines[at].rfind(s.name + ": ", 0) == 0);
+        const std::string rest = lines[at++].substr(s.name.size() + 2);
+        const std::size_t arrow = rest.find(" -> ");
+        FUZZ_CHECK(arrow != std::string::npos && rest.find("->", arrow + 2) == std::string::npos);
+        FUZZ_CHECK(lineValue(rest.substr(0, arrow)) == va && lineValue(rest.substr(arrow + 4)) == vb);
     }
-    // The settings' lines, then at most the line of bytes no setting shows.
-    FUZZ_CHECK(r.out.compare(0, wanted.size(), wanted) == 0);
-    const std::string rest = r.out.substr(wanted.size());
-    FUZZ_CHECK(rest.empty() || (rest.rfind("record bytes no setting shows differ at offsets ", 0) == 0 &&
-                                rest.find('\n') == rest.size() - 1));
-    FUZZ_CHECK((r.status == cli::statusRefused) == !r.out.empty());
+    if (at < lines.size() && lines[at].rfind("record checksum: ", 0) == 0) {
+        ++at;
+    }
+    if (at < lines.size()) {
+        FUZZ_CHECK(lines[at++].rfind("record bytes no setting shows differ at offsets ", 0) == 0);
+    }
+    FUZZ_CHECK(at == lines.size());
+    FUZZ_CHECK(r.status == cli::statusUsage || (r.status == cli::statusRefused) == !r.out.empty());
 }
 
-// A directory the Directory window could have stored: empty, or up to 60
-// characters and the backslash it appends.
-bool storableDirectory(const std::string& value) {
-    std::size_t characters = 0;
-    for (const char c : value) {
-        characters += (static_cast<unsigned char>(c) & 0xC0) != 0x80 ? 1 : 0;
-    }
-    return value.empty() || (value.back() == '\\' && characters <= 61);
-}
-
-// show A | set C -, C a default record: C then shows every setting A shows
-// (a directory the Directory window could not have stored aside).
+// show A | set C -, and show --json A | set D -, C and D default
+// records: both then show every setting A shows, and hold the same bytes.
 void roundTrip(const std::string& a, const Settings& sa) {
     FUZZ_CHECK(run({"defaults", "C.CFG"}).status == cli::statusDone);
-    const std::string directory = valueIn(sa, "directory");
-    std::string listing = run({"show", a}).out;
-    Settings wanted = sa;
-    if (!storableDirectory(directory)) {
-        listing.replace(listing.rfind("\ndirectory=") + 1, std::string::npos, "directory=\n");
-        wanted.pop_back();
-    }
-    const Result set = run({"set", "C.CFG", "-"}, listing);
-    FUZZ_CHECK(set.status == cli::statusDone);
+    FUZZ_CHECK(run({"defaults", "D.CFG"}).status == cli::statusDone);
+    const Result text = run({"set", "C.CFG", "-"}, run({"show", a}).out);
+    FUZZ_CHECK(text.status == cli::statusDone);
+    const Result json = run({"set", "D.CFG", "-"}, run({"show", "--json", a}).out);
+    FUZZ_CHECK(json.status == cli::statusDone);
     Settings sc;
     FUZZ_CHECK(show("C.CFG", sc));
-    if (!storableDirectory(directory)) {
-        sc.pop_back();
-    }
-    FUZZ_CHECK(sc == wanted);
+    FUZZ_CHECK(sc == sa);
+    FUZZ_CHECK(test::readBytes("C.CFG") == test::readBytes("D.CFG"));
 }
 
 void set(const std::string& file, const std::vector<std::string>& assignments, bool loads, bool isConfig,
@@ -299,7 +315,10 @@ void set(const std::string& file, const std::vector<std::string>& assignments, b
     again.push_back("--json");
     const Result r2 = run(again);
     FUZZ_CHECK(r2.status == cli::statusDone);
-    FUZZ_CHECK(r2.out == "{\"file\": \"" + file + "\", \"changed\": false}\n");
+    fuzz::JsonValue report;
+    FUZZ_CHECK(fuzz::StrictJson::parse(r2.out, report));
+    FUZZ_CHECK(report.member("file")->text == file && !report.member("changed")->boolean);
+    FUZZ_CHECK(report.member("error")->type == fuzz::JsonValue::Type::null);
     FUZZ_CHECK(test::readBytes(file) == now);
 }
 
