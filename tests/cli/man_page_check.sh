@@ -35,9 +35,10 @@ diff <(section COMMANDS | tagged) <("$kqvcfg" names --commands | cut -d' ' -f1) 
 catalogue=$("$kqvcfg" names --json)
 named() { [[ $(grep -F "{\"name\": \"$1\"," <<<"$catalogue") == *'"values": '* ]]; }
 # The first line of a setting's description, past the names of its group.
+# (awk reads to the end: a reader that left early could fail the writer.)
 described() {
   section SETTINGS | awk -v n="$1" '{ gsub(/\\-/, "-") }
-    found && !/^\.TQ$/ && !/^\.B / { print; exit } $0 == ".B " n { found = 1 }'
+    found && !done && !/^\.TQ$/ && !/^\.B / { print; done = 1 } $0 == ".B " n { found = 1 }'
 }
 
 # A setting with a short list of named values lists exactly those, in order;
@@ -46,7 +47,7 @@ described() {
 while read -r name; do
   values=$("$kqvcfg" names "$name")
   if ! named "$name"; then
-    first=$(printf '%s\n' "$values" | head -n 1)
+    first=${values%%$'\n'*}
     shown=$(described "$name")
     [ -z "$first" ] || [ "$shown" = "$first" ] || fail "$name: the page says '$shown', the program '$first'"
     continue
@@ -54,7 +55,7 @@ while read -r name; do
   count=$(printf '%s\n' "$values" | grep -c . || true)
   [ "$count" -gt 0 ] && [ "$count" -le 10 ] || continue
   wanted=$(printf '%s\n' "$values" | paste -sd'\n' | awk 'NR > 1 { printf ", " } { printf "%s", $0 }')
-  shown=$(section SETTINGS | awk -v n="$name" '{ gsub(/\\-/, "-") } found { print; exit } $0 == ".B " n { found = 1 }')
+  shown=$(section SETTINGS | awk -v n="$name" '{ gsub(/\\-/, "-") } found && !done { print; done = 1 } $0 == ".B " n { found = 1 }')
   case "$shown" in
     "$wanted"*) ;;
     *) fail "$name: the page says '$shown', the program '$wanted'" ;;
