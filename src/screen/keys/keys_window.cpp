@@ -5,6 +5,7 @@
 
 #include "core/text/fixed_text.h"
 #include "screen/items/binding.h"
+#include "screen/items/setting_labels.h"
 #include "screen/keys/break_key_capture.h"
 #include "screen/keys/command_keys.h"
 
@@ -15,11 +16,11 @@ namespace {
 constexpr std::uint16_t sel = itemFlag::selectable;
 
 constexpr ItemRec initialKeysItems[] = {
-    {sel, 1, 1, 20, paddedText<"Key Definitions", 27>.data(), cycleKeyDefinitions, 0},
+    {sel, 1, 1, 20, optionLabel<setting::keySet>, cycleKeyDefinitions, 0},
     {0, 29, 1, 27, nullptr, nullptr, 0},
-    {sel, 1, 2, 20, paddedText<"Break key", 27>.data(), captureBreakKey, 0},
+    {sel, 1, 2, 20, kindLabel<SettingKind::breakKey>, captureBreakKey, 0},
     {0, 29, 2, 27, breakKeyText, nullptr, 0},
-    {sel, 1, 3, 20, paddedText<"Customise Keys", 27>.data(), customiseKeys, 0},
+    {sel, 1, 3, 20, kindLabel<SettingKind::commandKeys>, customiseKeys, 0},
     endItem,
 };
 

@@ -5,6 +5,7 @@
 
 #include "core/record/record.h"
 #include "core/text/fixed_text.h"
+#include "screen/items/setting_labels.h"
 #include "screen/pages/preview_screens.h"
 
 namespace kqv {
@@ -13,26 +14,26 @@ namespace {
 
 using namespace colourClass;
 
-template <Literal Label>
-constexpr ItemRec classItem(std::uint16_t row, std::uint8_t entry) {
-    return {itemFlag::selectable, 1, row, 28, paddedText<Label, 28>.data(), editColourClass, entry};
+template <std::uint8_t Class>
+constexpr ItemRec classItem(std::uint16_t row) {
+    return {itemFlag::selectable, 1, row, 28, kindLabel<SettingKind::colour, Class, 28>, editColourClass, Class};
 }
 
 constexpr ItemRec initialColoursItems[] = {
-    classItem<"Normal Text">(1, normalText),
-    classItem<"Border">(2, border),
-    classItem<"Register Group 1">(3, registerGroup1),
-    classItem<"Register Group 2">(4, registerGroup2),
-    classItem<"Active Breakpoint">(5, activeBreakpoint),
-    classItem<"Disabled Breakpoint">(6, disabledBreakpoint),
-    classItem<"CS:IP Bar">(7, csIpBar),
-    classItem<"CS:IP at Active Breakpoint">(8, csIpAtActive),
-    classItem<"CS:IP at Disabled Breakpoint">(9, csIpAtDisabled),
-    classItem<"AsmCursor Inactive">(10, asmCursorInactive),
-    classItem<"AsmCursor Active">(11, asmCursorActive),
-    classItem<"FL set">(12, flagSet),
-    classItem<"FL clear">(13, flagClear),
-    classItem<"Help Topic Link">(14, helpTopicLink),
+    classItem<normalText>(1),
+    classItem<border>(2),
+    classItem<registerGroup1>(3),
+    classItem<registerGroup2>(4),
+    classItem<activeBreakpoint>(5),
+    classItem<disabledBreakpoint>(6),
+    classItem<csIpBar>(7),
+    classItem<csIpAtActive>(8),
+    classItem<csIpAtDisabled>(9),
+    classItem<asmCursorInactive>(10),
+    classItem<asmCursorActive>(11),
+    classItem<flagSet>(12),
+    classItem<flagClear>(13),
+    classItem<helpTopicLink>(14),
     {itemFlag::separator, 0, 15, 28, nullptr, nullptr, 0},
     {itemFlag::selectable, 1, 16, 28, paddedText<"Reset Default Colours", 28>.data(), resetDefaultColours, 0},
     endItem,

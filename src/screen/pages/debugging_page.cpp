@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "screen/items/binding.h"
+#include "screen/items/setting_labels.h"
 #include "screen/pages/irq_base_selector.h"
 #include "screen/pages/page_items.h"
 
@@ -11,21 +12,21 @@ namespace kqv {
 
 namespace {
 
-using page::label, page::value, page::separator, page::settingName;
+using page::label, page::value, page::separator;
 
 constexpr ItemRec initialDebuggingItems[] = {
-    label(1, settingName<"Keyboard Keeper">, settingHandler<setting::keyboardKeeper>),
+    label(1, optionLabel<setting::keyboardKeeper>, settingHandler<setting::keyboardKeeper>),
     value(1),
-    label(2, settingName<"PIC Keeper IRQ Base">, selectIrqBase),
+    label(2, kindLabel<SettingKind::irqBase>, selectIrqBase),
     value(2, irqRangeText),
-    label(3, settingName<"Switch DOS PID">, settingHandler<setting::switchPid>),
+    label(3, optionLabel<setting::switchPid>, settingHandler<setting::switchPid>),
     value(3),
     separator(4),
-    label(5, settingName<"Expression Language">, settingHandler<setting::exprLanguage>),
+    label(5, optionLabel<setting::exprLanguage>, settingHandler<setting::exprLanguage>),
     value(5),
-    label(6, settingName<"Default Radix">, settingHandler<setting::defaultRadix>),
+    label(6, optionLabel<setting::defaultRadix>, settingHandler<setting::defaultRadix>),
     value(6),
-    label(7, settingName<"Default Expression Format">, settingHandler<setting::exprFormat>),
+    label(7, optionLabel<setting::exprFormat>, settingHandler<setting::exprFormat>),
     value(7),
     endItem,
 };

@@ -1,17 +1,14 @@
 #pragma once
 #include <cstdint>
 
-#include "core/text/fixed_text.h"
 #include "screen/items/setting_items.h"
 #include "screen/ui/window.h"
 
 namespace kqv::page {
 
-// A setting's name, padded to 27 characters so that the highlight covers
-// the row up to its value.
-template <Literal Name>
-constexpr AttrText settingName = paddedText<Name, 27>.data();
-
+// A setting's label, its text from the core's setting table (optionLabel
+// or kindLabel of screen/items/setting_labels.h): 27 characters, so that
+// the highlight covers the row up to its value.
 constexpr ItemRec label(std::uint16_t row, AttrText text, ItemHandler handler) {
     return {itemFlag::selectable, 1, row, 20, text, handler, 0};
 }
