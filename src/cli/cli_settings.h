@@ -12,7 +12,7 @@ namespace kqv::cli {
 // What a named setting of the command line stands for in the record.
 enum class Kind : std::uint8_t {
     option,         // a setting with an option table
-    irqBase,        // picIrqBase, two hex digits
+    irqBase,        // picIrqBase, a hex byte
     colour,         // one of the 14 colours; index is its record byte
     keySet,         // Key Definitions
     breakKey,       // the break key by name
@@ -29,7 +29,9 @@ struct NamedSetting {
 };
 
 // Every setting, in the order of the pages: Debugging, Screen, Colours,
-// Keys, Directory.
+// Keys, Directory. Made from the core's settingTable: a colour is named
+// "colour." and its label, the break key also given as its bytes
+// (break-key-bytes), each command slot "key." and its label.
 std::span<const NamedSetting> namedSettings();
 
 // The setting called name, or nullptr.
