@@ -75,12 +75,21 @@ inline constexpr SettingEntry settingTable[] = {
 
 constexpr std::size_t settingCount = std::size(settingTable);
 
+// Whether an entry has an option table.
+constexpr bool hasOptionTable(SettingKind kind) { return kind == SettingKind::option || kind == SettingKind::keySet; }
+
 // The position of the entry of an option setting, or of the entry of a kind
 // (and colour class); settingCount when there is none, which no table
-// indexed with it accepts at compile time.
+// indexed with it accepts at compile time. A setting is known by its field
+// (no two settings share one), not by its address, which a compiler may not
+// compare at compile time (GCC with the sanitizers).
 constexpr std::size_t settingEntry(const Setting& s) {
+    const auto sameField = [&](const SettingEntry& e) {
+        return hasOptionTable(e.kind) && e.setting->kind == s.kind && e.setting->offset == s.offset &&
+               e.setting->mask == s.mask;
+    };
     std::size_t i = 0;
-    while (i < settingCount && settingTable[i].setting != &s) {
+    while (i < settingCount && !sameField(settingTable[i])) {
         ++i;
     }
     return i;
@@ -107,17 +116,16 @@ constexpr std::size_t longestSettingLabel() {
 }
 
 namespace settingTableChecks {
-// Exactly the kinds that need one name an option table, each entry is found
-// again by what it stands for (no two entries for one field), and each
-// colour class has its entry.
+// Each entry is found again by what it stands for (no two entries for one
+// field; an option entry without its setting does not compile), only
+// colours have an index, and each colour class has its entry.
 constexpr bool wellFormed() {
     for (std::size_t i = 0; i < settingCount; ++i) {
         const SettingEntry& e = settingTable[i];
-        const bool hasTable = e.kind == SettingKind::option || e.kind == SettingKind::keySet;
-        if (hasTable != (e.setting != nullptr) || (e.kind != SettingKind::colour && e.index != 0)) {
+        if (e.kind != SettingKind::colour && e.index != 0) {
             return false;
         }
-        if ((hasTable ? settingEntry(*e.setting) : settingEntry(e.kind, e.index)) != i) {
+        if ((hasOptionTable(e.kind) ? settingEntry(*e.setting) : settingEntry(e.kind, e.index)) != i) {
             return false;
         }
     }
