@@ -8,6 +8,7 @@
 
 #include "cli/cli_values.h"
 #include "cli/json.h"
+#include "cli/json_reader.h"
 #include "core/keys/command_key_names.h"
 #include "core/record/options.h"
 #include "core/record/settings.h"
@@ -364,7 +365,7 @@ TEST_F(CliExeTest, RefusedExecutablesStayByteIdentical) {
         const char* message;
     };
     const std::vector<Case> cases = {
-        {"a byte changed before the block", [](Bytes& b) { b[10] ^= 1; }, "KQV.EXE has been modified."},
+        {"a byte changed before the block", [](Bytes& b) { b[10] ^= 1; }, "the executable has been modified (its CRC does not match)"},
         {"no signature", [](Bytes& b) { b[5000] = 'X'; }, "no configuration record found"},
         {"cut inside the block", [](Bytes& b) { b.resize(5100); }, "the record block is incomplete"},
     };
@@ -420,7 +421,8 @@ TEST_F(CliExeTest, FailedSeeksAndClosesNameTheirCause) {
 }
 
 // A failure at each step of a write, with the system's reason taken where
-// it failed; the file either stays as it was or changed and says so.
+// it failed; the file either stays as it was or changed and says so, in
+// text and in the object --json prints for it.
 TEST_F(CliExeTest, FailuresNameTheirReasonAndTellWhetherTheFileChanged) {
     const std::string cfg = writeRecord("a.cfg", defaultRecord);
     const Bytes cfgBytes = readBytes(cfg);
@@ -432,15 +434,16 @@ TEST_F(CliExeTest, FailuresNameTheirReasonAndTellWhetherTheFileChanged) {
         int status;
         std::string err;  // after "kqvcfg: FILE: "
         bool changed;
+        const char* kind;  // of the error (or of the warning, when written)
     };
     const std::string json = "--json";
     const Case cases[] = {
         {"no room for a new file", [](FaultyFiles& f) { f.failCreate = true, f.error = ENOSPC; }, {"defaults", fresh}, 1,
-         "Unable to create file. (No space left on device)", false},
+         "Unable to create file. (No space left on device)", false, "cannot-create"},
         {"disk full while writing", [](FaultyFiles& f) { f.writeBudget = 0, f.failedWriteIsError = true, f.error = ENOSPC; },
-         {"defaults", fresh}, 1, "Write Error. (No space left on device)", false},
+         {"defaults", fresh}, 1, "Write Error. (No space left on device)", false, "write"},
         {"flush fails", [](FaultyFiles& f) { f.failCommit = true; }, {"set", cfg, "default-radix=8"}, 1,
-         "Write Error. (Input/output error)", false},
+         "Write Error. (Input/output error)", false, "write"},
 #ifndef _WIN32
         {"rename fails",
          [](FaultyFiles&) {
@@ -451,21 +454,23 @@ TEST_F(CliExeTest, FailuresNameTheirReasonAndTellWhetherTheFileChanged) {
              };
              platform::setPosixCalls(calls);
          },
-         {"set", cfg, "default-radix=8"}, 1, "Write Error. (Invalid cross-device link)", false},
+         {"set", cfg, "default-radix=8"}, 1, "Write Error. (Invalid cross-device link)", false, "write"},
 #endif
         {"executable not opened", [](FaultyFiles& f) { f.failOpenForUpdate = true, f.error = EACCES; }, {"apply", cfg, exe}, 1,
-         "Unable to open file. (Permission denied)", false},
+         "Unable to open file. (Permission denied)", false, "cannot-open"},
         {"record not written", [](FaultyFiles& f) { f.writeBudget = 0, f.failedWriteIsError = true, f.error = ENOSPC; },
-         {"apply", cfg, exe}, 1, "Write Error. (No space left on device)", false},
+         {"apply", cfg, exe}, 1, "Write Error. (No space left on device)", false, "write"},
         {"times may not be set", [](FaultyFiles& f) { f.notOwner = true; }, {"apply", cfg, exe}, 1,
          "its date and time can be kept only by its owner; nothing written (--touch writes it with the time of "
          "the change)",
-         false},
+         false, "times-not-keepable"},
         {"... unless the change may have its own time", [](FaultyFiles& f) { f.notOwner = true; },
-         {"apply", "--touch", json, cfg, exe}, 0, "", true},
+         {"apply", "--touch", json, cfg, exe}, 0, "", true, nullptr},
         {"times not set back after the write", [](FaultyFiles& f) { f.failSetStamp = true, f.error = EPERM; },
          {"apply", json, cfg, exe}, 0, "warning: written, but its date and time could not be kept (Operation not permitted)",
-         true},
+         true, "times-not-kept"},
+        {"another writer holds the file", [](FaultyFiles& f) { f.failLock = true; }, {"set", cfg, "default-radix=8"},
+         75, "File is busy; try again.", false, "busy"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -488,12 +493,41 @@ TEST_F(CliExeTest, FailuresNameTheirReasonAndTellWhetherTheFileChanged) {
                                           : readBytes(target);
         const Bytes& was = target == exe ? original : target == cfg ? cfgBytes : Bytes{};
         EXPECT_EQ(now != was, c.changed);
-        if (std::find(c.args.begin(), c.args.end(), json) != c.args.end()) {
-            const std::string named = cli::jsonString(target);
-            EXPECT_EQ(r.out, "{\"file\": " + named + ", \"changed\": true}\n");
-            EXPECT_EQ(cli(c.args).out, "{\"file\": " + named + ", \"changed\": false}\n") << "a rerun";
-        }
         EXPECT_EQ(dir.entries(), (std::vector<std::string>{"KQV.EXE", "a.cfg"})) << "no new file left";
+
+        // The same with --json: one object, the error's kind and message.
+        writeBytes(exe, original);
+        writeBytes(cfg, cfgBytes);
+        std::remove(fresh.c_str());
+        std::vector<std::string> args = c.args;
+        if (std::find(args.begin(), args.end(), json) == args.end()) {
+            args.insert(args.begin() + 1, json);
+        }
+        FaultyFiles again;
+        c.fault(again);
+        platform::setFiles(again);
+        const CliResult j = cli(args);
+        platform::setFiles(platform::hostFiles());
+#ifndef _WIN32
+        platform::setPosixCalls(platform::hostPosixCalls());
+#endif
+        EXPECT_EQ(j.status, c.status);
+        cli::JsonValue o;
+        ASSERT_TRUE(cli::JsonReader::parse(j.out, o)) << j.out;
+        EXPECT_EQ(o.member("format")->number, 1);
+        EXPECT_EQ(o.member("file")->text, target);
+        EXPECT_EQ(o.member("changed")->boolean, c.changed);
+        const cli::JsonValue* error = o.member(c.status == 0 ? "warning" : "error");
+        EXPECT_EQ(error->type, c.kind == nullptr ? cli::JsonValue::Type::null : cli::JsonValue::Type::object);
+        if (c.kind != nullptr) {
+            EXPECT_EQ(error->member("kind")->text, c.kind);
+            EXPECT_EQ(error->member("message")->text, c.err.substr(c.status == 0 ? 9 : 0));
+        }
+        if (c.changed) {
+            cli::JsonValue rerun;
+            ASSERT_TRUE(cli::JsonReader::parse(cli(args).out, rerun));
+            EXPECT_FALSE(rerun.member("changed")->boolean) << "a rerun changes nothing";
+        }
     }
 }
 

@@ -77,7 +77,7 @@ TEST_F(ConventionsTest, ArgumentVectors) {
         {{"set", "-", "default-radix=2"}, "", 2, "", ab},
         {{"apply", "A.CFG", "-"}, "", 2, "", ab},
         {{"names", "default-radix"}, "", 0, "2\n8\n10\n16\n", ab},
-        {{"names", "--commands"}, "", 0, "show --json\ncheck --json --quiet\nset --dry-run -n --json --touch\n...", ab},
+        {{"names", "--commands"}, "", 0, "show --json\ncheck --json --quiet\nset --dry-run -n --json --touch --exit-code --file\n...", ab},
     };
     for (const Case& c : cases) {
         std::string line;
@@ -116,7 +116,7 @@ TEST_F(ConventionsTest, AnExecutableComesThroughStandardInputAndOut) {
     EXPECT_EQ(cli({"extract", "-", "-"}, input).out, std::string(r.bytes.begin(), r.bytes.end()));
     exe[5] ^= 1;
     EXPECT_EQ(cli({"show", "-"}, std::string(exe.begin(), exe.end())).err,
-              "kqvcfg: (standard input): KQV.EXE has been modified.\n");
+              "kqvcfg: (standard input): the executable has been modified (its CRC does not match)\n");
 }
 
 TEST_F(ConventionsTest, MessagesSayWhyAFileCouldNotBeUsed) {

@@ -116,7 +116,8 @@ TEST_F(CliTest, ShowJsonIsATypedDocumentOfTheRecord) {
             writeBytes(path, Bytes(c.record.bytes.begin(), c.record.bytes.end()));
         }
         const CliResult r = cli({"show", "--json", path});
-        ASSERT_EQ(r.status, 0) << r.err;
+        // A damaged record is shown, and its status says so.
+        ASSERT_EQ(r.status, std::string(c.checksum) == "mismatch" ? 1 : 0) << r.err;
         const JsonValue doc = parsed(r.out);
         ASSERT_EQ(doc.type, Type::object);
         EXPECT_EQ(doc.names, (std::vector<std::string>{"format", "file", "kind", "offset", "checksum", "record",
@@ -188,7 +189,8 @@ TEST_F(CliTest, CheckJsonTellsAPreflightWhatWouldBeRefused) {
         EXPECT_EQ(o.member("offset")->type, std::string(w.kind ? w.kind : "") == "executable" ? Type::number
                                                                                                 : Type::null);
         EXPECT_EQ(o.member("writable")->boolean, w.writable);
-        EXPECT_EQ(o.member("error")->type, w.ok ? Type::null : Type::string);
+        EXPECT_EQ(o.member("format")->number, 1);
+        EXPECT_EQ(o.member("error")->type, w.ok ? Type::null : Type::object);
     }
     EXPECT_EQ(at, r.out.size());
     // What check said: the writes are refused.
@@ -209,42 +211,41 @@ TEST_F(CliTest, NothingIsWrittenWhenNothingChanges) {
     storeChecksum(stored);
     writeBytes(file("KQV.EXE"), exeHolding(stored));
     writeBytes(file("B.EXE"), exeHolding(stored));
-    struct Case {
-        std::vector<std::string> args;
-        const char* json;  // the line --json prints, or "" when the command has no --json
+    const std::vector<std::vector<std::string>> cases = {
+        {"set", cfg, "default-radix=16", "colour.border=0x02"},
+        {"set", file("KQV.EXE"), "default-radix=16"},
+        {"apply", cfg, file("KQV.EXE")},
+        {"apply", file("B.EXE"), file("KQV.EXE")},
+        {"defaults", cfg},
+        {"extract", file("KQV.EXE"), cfg},
     };
-    const std::vector<Case> cases = {
-        {{"set", cfg, "default-radix=16", "colour.border=02"}, "{\"file\": \"A\", \"changed\": false}\n"},
-        {{"set", file("KQV.EXE"), "default-radix=16"}, "{\"file\": \"A\", \"changed\": false}\n"},
-        {{"apply", cfg, file("KQV.EXE")}, "{\"file\": \"A\", \"changed\": false}\n"},
-        {{"apply", file("B.EXE"), file("KQV.EXE")}, "{\"file\": \"A\", \"changed\": false}\n"},
-        {{"defaults", cfg}, ""},
-        {{"extract", file("KQV.EXE"), cfg}, ""},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.args[0] + " " + c.args[1]);
-        const std::string target = c.args.back().find('=') == std::string::npos ? c.args.back() : c.args[1];
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c[0] + " " + c[1]);
+        const std::string target = c.back().find('=') == std::string::npos ? c.back() : c[1];
         const Bytes before = readBytes(target);
-        std::vector<std::string> args = c.args;
-        if (*c.json != 0) {
-            args.push_back("--json");
-        }
+        std::vector<std::string> args = c;
+        args.push_back("--json");
         FaultyFiles seam;
         platform::setFiles(seam);
         const CliResult r = cli(args);
         platform::setFiles(platform::posixFiles());
         EXPECT_EQ(r.status, 0) << r.err;
         EXPECT_EQ(seam.changes, 0);
-        std::string json = c.json;
-        if (!json.empty()) {
-            json.replace(json.find("\"A\""), 3, "\"" + target + "\"");
-        }
-        EXPECT_EQ(r.out, json);
+        const JsonValue o = parsed(r.out);
+        EXPECT_EQ(o.member("file")->text, target);
+        EXPECT_FALSE(o.member("changed")->boolean);
+        EXPECT_EQ(o.member("error")->type, Type::null);
+        EXPECT_EQ(o.member("changes")->member("settings")->items.size(), 0u);
         EXPECT_EQ(readBytes(target), before);
     }
-    // A change is written, and said.
+    // A change is written, and said with what changed.
     const CliResult changed = cli({"set", "--json", cfg, "default-radix=10"});
-    EXPECT_EQ(changed.out, "{\"file\": \"" + cfg + "\", \"changed\": true}\n");
+    const JsonValue o = parsed(changed.out);
+    EXPECT_TRUE(o.member("changed")->boolean);
+    const JsonValue& radix = o.member("changes")->member("settings")->items.at(0);
+    EXPECT_EQ(radix.member("name")->text, "default-radix");
+    EXPECT_EQ(radix.member("a")->text, "16");
+    EXPECT_EQ(radix.member("b")->text, "10");
     EXPECT_EQ(valueOf(showLines(cfg), "default-radix"), "10");
 }
 
@@ -289,7 +290,7 @@ TEST_F(CliTest, UnchangedFilesAndDryRunsKeepInodeTimesAndBytes) {
         {{"set", "-n", cfg, "default-radix=10", "online-help=Exclude"},
          "default-radix: 16 -> 10\nonline-help: Include -> Exclude\n"},
         {{"defaults", "--dry-run", cfg}, ""},
-        {{"set", "--dry-run", exe, "colour.border=1E"}, "colour.border: 0x02 -> 0x1E\n"},
+        {{"set", "--dry-run", exe, "colour.border=1E"}, "colour.border: 0x02 -> 0x1E\nrecord checksum: unset -> valid\n"},
         {{"apply", "-n", cfg, exe}, "record checksum: unset -> valid\n"},
         {{"extract", "-n", exe, file("new.cfg")}, "keyboard-keeper: (none) -> None\n..."},
     };
@@ -377,7 +378,7 @@ TEST_F(CliTest, AWriteErrorOnStandardOutputFails) {
     std::free(errText);
 }
 
-TEST_F(CliTest, ApplyTakesAnExecutableAsItsSourceButNoConfigurationFileAsTarget) {
+TEST_F(CliTest, ApplyTakesEitherKindAsSourceAndTarget) {
     ConfigRecord r = defaultRecord;
     r.setByte(rec::defaultRadix, 10);
     storeChecksum(r);
@@ -387,11 +388,11 @@ TEST_F(CliTest, ApplyTakesAnExecutableAsItsSourceButNoConfigurationFileAsTarget)
     EXPECT_EQ(applied.status, 0) << applied.err;
     EXPECT_EQ(cli({"diff", file("A.EXE"), file("B.EXE")}).status, 0);
 
-    const std::string cfg = writeRecord("a.cfg", defaultRecord);
+    // Onto a configuration file, as extract writes it.
     const std::string other = writeRecord("other.cfg", defaultRecord);
-    const CliResult wrong = cli({"apply", cfg, other});
-    EXPECT_EQ(wrong.status, 1);
-    EXPECT_EQ(wrong.err, "kqvcfg: " + other + ": is a configuration file, not an executable\n");
+    const CliResult onto = cli({"apply", file("A.EXE"), other});
+    EXPECT_EQ(onto.status, 0) << onto.err;
+    EXPECT_EQ(readBytes(other), Bytes(r.bytes.begin(), r.bytes.end()));
 }
 
 TEST_F(CliTest, ValuesAreTrimmedAndANameIsGivenOnce) {
