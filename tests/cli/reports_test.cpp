@@ -245,6 +245,23 @@ TEST_F(ReportsTest, AChangeThatCannotBeReportedIsSaid) {
     std::fclose(full);
 }
 
+// A refused value says what to write instead, and nothing is written.
+TEST_F(ReportsTest, RefusedValuesSayWhatToWrite) {
+    const std::string cfg = writeRecord("a.cfg", defaultRecord);
+    const Bytes before = readBytes(cfg);
+    const std::pair<const char*, const char*> cases[] = {
+        {"colour.border=17", "colour.border: '17' could be hex or decimal; write 0x17 for hex (decimal 17 is 0x11)"},
+        {"break-key=Alt+Ctrl+F1", "break-key: 'Alt+Ctrl+F1' is not accepted; did you mean Ctrl+Alt+F1?"},
+        {"default-radix=7", "default-radix: '7' is not accepted; accepted: 2, 8, 10, 16"},
+    };
+    for (const auto& [assignment, message] : cases) {
+        const CliResult r = cli({"set", cfg, assignment});
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.err, "kqvcfg: " + cfg + ": " + message + "\n");
+        EXPECT_EQ(readBytes(cfg), before);
+    }
+}
+
 TEST_F(ReportsTest, UsageErrorsNameTheNearestCommand) {
     const CliResult r = cli({"shwo", "KQV.CFG"});
     EXPECT_EQ(r.status, 2);

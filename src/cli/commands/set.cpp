@@ -160,10 +160,9 @@ private:
             if ((a.setting->kind == Kind::commandKey) != keys) {
                 continue;
             }
-            std::string accepted;
-            if (!storeValue(r, *a.setting, a.value, accepted) && !namesGivenBytes(a, assignments_)) {
-                c_.refuse(file_, a.setting->name + ": '" + escapedText(a.value) + "' is not accepted; accepted: " +
-                                     accepted);
+            ValueRefusal refusal;
+            if (!storeValue(r, *a.setting, a.value, refusal) && !namesGivenBytes(a, assignments_)) {
+                c_.refuse(file_, a.setting->name + ": " + refusal.reason);
                 return false;
             }
         }
