@@ -93,7 +93,7 @@ std::string recordDocument(std::string_view file, const ConfigRecord& r, bool is
 }
 
 std::string settingCatalogue() {
-    std::string text = "[";
+    std::string text = "{\"format\": " + std::to_string(documentFormat) + ", \"settings\": [";
     bool first = true;
     for (const NamedSetting& s : namedSettings()) {
         text += std::string(first ? "" : ",\n ") + "{\"name\": " + jsonString(s.name) + ", \"kind\": \"" +
@@ -101,7 +101,7 @@ std::string settingCatalogue() {
                 ", \"syntax\": " + jsonString(valueSyntax(s)) + "}";
         first = false;
     }
-    return text + "]\n";
+    return text + "]}\n";
 }
 
 }  // namespace kqv::cli

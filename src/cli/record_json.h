@@ -26,7 +26,7 @@ std::string recordDocument(std::string_view file, const ConfigRecord& r, bool is
 struct NamedSetting;
 std::string settingJson(const ConfigRecord& r, const NamedSetting& s);
 
-// Every setting in page order, one JSON array with one entry a line (the
+// {"format": 1, "settings": [...]}: every setting in page order, one entry a line (the
 // shell completion finds a setting's entry by its line): its name, kind,
 // what it accepts (values, or min and max, count, max_length), its default
 // (typed as the document holds it) and the syntax of its text form

@@ -413,7 +413,9 @@ TEST_F(CliTest, ValuesAreTrimmedAndANameIsGivenOnce) {
 TEST_F(CliTest, NamesJsonIsTheCatalogueOfSettings) {
     const CliResult r = cli({"names", "--json"});
     ASSERT_EQ(r.status, 0);
-    const JsonValue list = parsed(r.out);
+    const JsonValue document = parsed(r.out);
+    EXPECT_EQ(document.member("format")->number, 1);
+    const JsonValue& list = *document.member("settings");
     ASSERT_EQ(list.type, Type::array);
     const auto all = cli::namedSettings();
     ASSERT_EQ(list.items.size(), all.size());

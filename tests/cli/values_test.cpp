@@ -334,8 +334,10 @@ TEST(ValueForms, NamesDescribesSettingsWithoutNamedValues) {
 // Each entry of names --json says its default, typed as show --json gives
 // it, and the syntax of its text form.
 TEST(ValueForms, NamesJsonGivesEachDefaultAndSyntax) {
-    fuzz::JsonValue list;
-    ASSERT_TRUE(fuzz::StrictJson::parse(cli::settingCatalogue(), list));
+    fuzz::JsonValue document;
+    ASSERT_TRUE(fuzz::StrictJson::parse(cli::settingCatalogue(), document));
+    EXPECT_EQ(document.member("format")->number, 1);
+    const fuzz::JsonValue& list = *document.member("settings");
     const auto all = cli::namedSettings();
     ASSERT_EQ(list.items.size(), all.size());
     for (std::size_t i = 0; i < all.size(); ++i) {
