@@ -1,7 +1,5 @@
 #include "screen/files/kept_record.h"
 
-#include <algorithm>
-
 namespace kqv {
 
 ConfigRecord keptRecord{};
@@ -9,11 +7,11 @@ FileIdentity keptFile{};
 
 void keepRecord() { keptRecord = workingRecord; }
 
+// All 158 bytes are compared, the checksum word set alike in both copies.
 bool recordChanged() {
-    const auto& a = workingRecord.bytes;
-    const auto& b = keptRecord.bytes;
-    return !std::equal(a.begin(), a.begin() + rec::checksum, b.begin()) ||
-           !std::equal(a.begin() + rec::version, a.end(), b.begin() + rec::version);
+    ConfigRecord working = workingRecord;
+    working.setWord(rec::checksum, keptRecord.word(rec::checksum));
+    return working.bytes != keptRecord.bytes;
 }
 
 void resetKeptRecord() {

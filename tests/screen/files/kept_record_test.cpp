@@ -84,5 +84,47 @@ TEST_F(KeptRecordTest, LoadSaveAndModifyKeepTheRecordAFailedSaveDoesNot) {
     }
 }
 
+// Every field counts, from its first byte to its last, the last command-key
+// slot included; only the checksum word, which a save alone stores, does not.
+TEST_F(KeptRecordTest, AChangeToAnyByteOfAnyFieldButTheChecksumIsUnsaved) {
+    struct Case {
+        const char* field;
+        std::size_t first;
+        std::size_t size;
+        bool changed;
+    };
+    const Case cases[] = {
+        {"signature", rec::signature, rec::signatureSize, true},
+        {"checksum", rec::checksum, 2, false},
+        {"version", rec::version, 2, true},
+        {"flags A", rec::flagsA, 2, true},
+        {"flags B", rec::flagsB, 2, true},
+        {"expression language", rec::exprLanguage, 1, true},
+        {"default radix", rec::defaultRadix, 1, true},
+        {"expression format", rec::exprFormat, 1, true},
+        {"colours", rec::colours, rec::colourCount, true},
+        {"break key shift", rec::breakKeyShift, 1, true},
+        {"break key code", rec::breakKeyCode, rec::breakKeyCodeSize, true},
+        {"PIC IRQ base", rec::picIrqBase, 1, true},
+        {"screen height", rec::screenHeight, 2, true},
+        {"install directory", rec::installDir, rec::installDirSize, true},
+        {"command keys", rec::customKeys, rec::customKeyCount * 2, true},
+    };
+    std::size_t covered = 0;
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.first, covered) << c.field << ": the fields follow each other";
+        covered = c.first + c.size;
+        for (const std::size_t offset : {c.first, c.first + c.size - 1}) {
+            SCOPED_TRACE(std::string(c.field) + ", byte " + std::to_string(offset));
+            keptRecord = withChecksum(defaultRecord);
+            workingRecord = keptRecord;
+            ASSERT_FALSE(recordChanged());
+            workingRecord.setByte(offset, static_cast<std::uint8_t>(workingRecord.byte(offset) ^ 0x01));
+            EXPECT_EQ(recordChanged(), c.changed);
+        }
+    }
+    EXPECT_EQ(covered, recordSize) << "the table ends with the record";
+}
+
 }  // namespace
 }  // namespace kqv::test
