@@ -81,6 +81,7 @@ void TerminalConsole::beginScanCodes() {
     // Keys typed before the capture are not part of it.
     forgetInput();
     capturing_ = true;
+    decoder_.setCapturing(true);
     // Each mode is switched and the handlers told of it as one step.
     signals::SignalsHeld hold;
     if (source_ == ScanSource::rawKeyboard) {
@@ -170,6 +171,7 @@ void TerminalConsole::endScanCodes() {
 // dropped, so that no event sent before the mode was popped reaches the menu.
 void TerminalConsole::leaveScanCodes(bool settle) {
     capturing_ = false;
+    decoder_.setCapturing(false);
     if (source_ == ScanSource::rawKeyboard) {
         {
             signals::SignalsHeld hold;

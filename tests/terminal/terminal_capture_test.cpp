@@ -144,6 +144,29 @@ TEST(TerminalScanCodesTest, SynthesisedFromDecodedKeysAndNothingStray) {
     EXPECT_EQ(t.console.readKey(), 'y');
 }
 
+// Alt sent as an Esc prefix tells Ctrl by a control character and Shift by
+// a shifted character; a broken UTF-8 character is no key at all.
+TEST(TerminalScanCodesTest, ModifiersOfEscPrefixedKeysAndBrokenCharacters) {
+    PipeTerminal t;
+    ASSERT_TRUE(t.open("xterm-256color"));
+    t.console.chooseScanSource(nullptr, 0);
+    terminal::TerminalScanCodes source(t.console);
+    source.install();
+    t.type("\x1b\x01");
+    EXPECT_EQ(readBytes(source, 6), (Bytes{0x1D, 0x38, 0x1E, 0x9E, 0xB8, 0x9D}));  // Ctrl+Alt+A
+    t.type("\x1bZ");
+    EXPECT_EQ(readBytes(source, 6), (Bytes{0x38, 0x2A, 0x2C, 0xAC, 0xAA, 0xB8}));  // Alt+Shift+Z
+    t.type("\x1bz");
+    EXPECT_EQ(readBytes(source, 4), (Bytes{0x38, 0x2C, 0xAC, 0xB8}));  // Alt+Z
+    t.type("\xC2!");
+    EXPECT_EQ(readBytes(source, 4), (Bytes{0x2A, 0x02, 0x82, 0xAA}));  // only the '!'
+    source.restore();
+
+    // Outside the capture Ctrl+Alt+A has no key code, as on the PC.
+    t.type("\x1b\x01" "x");
+    EXPECT_EQ(t.console.readKey(), 'x');
+}
+
 TEST(TerminalScanCodesTest, KittyEventsWithTheModePushedAndPopped) {
     PipeTerminal t;
     openKitty(t);

@@ -13,6 +13,18 @@ namespace {
 
 bool isFinal(std::uint8_t b) { return b >= 0x40 && b <= 0x7E; }
 
+// The key that Ctrl turns into this control character on the PC.
+std::uint8_t ctrlKeyOf(std::uint8_t c) {
+    switch (c) {
+        case 0x00: return '2';
+        case 0x1C: return '\\';
+        case 0x1D: return ']';
+        case 0x1E: return '6';
+        case 0x1F: return '-';
+        default: return c <= 0x1A ? static_cast<std::uint8_t>('a' + c - 1) : 0;
+    }
+}
+
 std::uint8_t heldOf(const Mods& m) {
     return static_cast<std::uint8_t>((m.shift ? KeyDecoder::heldShift : 0) | (m.ctrl ? KeyDecoder::heldCtrl : 0) |
                                      (m.alt ? KeyDecoder::heldAlt : 0));
@@ -80,20 +92,39 @@ void KeyDecoder::reset() {
     count_ = 0;
 }
 
-// A character typed with Alt: the ESC-prefixed form and the meta bit.
+// A character typed with Alt: the ESC-prefixed form and the meta bit. A
+// shifted character tells that Shift was held, which the key code cannot
+// show; a control character, that Ctrl was.
 void KeyDecoder::emitAlt(std::uint8_t c) {
+    KeyCode k = 0;
+    emitMods_ = heldAlt;
     switch (c) {
-        case escByte: emit(altEsc); return;
-        case 0x7F: case 0x08: emit(scan(0x0E)); return;
-        case 0x0D: emit(scan(0x1C)); return;
-        // The Linux console sends ESC Tab for Shift+Tab, and so for Alt+Tab.
-        case 0x09: emit(flavour_ == TerminalFlavour::linuxConsole ? scan(0x0F) : scan(0xA5)); return;
-        case ' ': emit(' '); return;
-        default: break;
+        case escByte: k = altEsc; break;
+        case 0x7F: case 0x08: k = scan(0x0E); break;
+        case 0x0D: k = scan(0x1C); break;
+        case ' ': k = ' '; break;
+        case 0x09:
+            // The Linux console sends ESC Tab for Shift+Tab, and so for Alt+Tab.
+            if (flavour_ == TerminalFlavour::linuxConsole) {
+                emitMods_ = heldShift;
+                k = scan(0x0F);
+            } else {
+                k = scan(0xA5);
+            }
+            break;
+        default:
+            if (c >= 0x20) {
+                k = scan(altScan(c));
+                emitMods_ = static_cast<std::uint8_t>(heldAlt | (shiftedCharacter(c) ? heldShift : 0));
+            } else if (capturing_) {
+                // The PC gives Ctrl+Alt with a character key no key code.
+                k = scan(altScan(ctrlKeyOf(c)));
+                emitMods_ = heldCtrl | heldAlt;
+            }
+            break;
     }
-    if (altScan(c) != 0) {
-        emit(scan(altScan(c)));
-    }
+    emit(k);
+    emitMods_ = 0;
 }
 
 void KeyDecoder::feed(std::uint8_t byte) {
@@ -102,13 +133,20 @@ void KeyDecoder::feed(std::uint8_t byte) {
             ground(byte);
             return;
         case State::esc:
+        case State::escLate:
             if (byte == '[' || byte == 'O') {
                 state_ = byte == '[' ? State::csi : State::ss3;
                 alt_ = false;
                 odd_ = false;
                 len_ = 0;
             } else if (byte == escByte) {
-                state_ = State::escEsc;
+                // Sent with the first, Alt+Esc; after it, an Esc of its own.
+                if (state_ == State::escLate) {
+                    emit(key::esc);
+                    state_ = State::esc;
+                } else {
+                    state_ = State::escEsc;
+                }
             } else if (byte >= 0x80) {
                 startUtf8(byte, true);
             } else {
@@ -249,13 +287,13 @@ void KeyDecoder::startUtf8(std::uint8_t lead, bool alt) {
         utf8Need_ = 3;
         codePoint_ = lead & 0x07;
     } else {
-        utf8Broken();
+        utf8Broken(false);
     }
 }
 
 void KeyDecoder::utf8Byte(std::uint8_t byte) {
     if ((byte & 0xC0) != 0x80) {
-        utf8Broken();
+        utf8Broken(false);
         feed(byte);
         return;
     }
@@ -278,11 +316,12 @@ void KeyDecoder::utf8Byte(std::uint8_t byte) {
     }
 }
 
-// A UTF-8 lead that no complete character follows. Alone, it is a key sent
-// with the meta bit; with continuation bytes after it, it is dropped.
-void KeyDecoder::utf8Broken() {
+// A UTF-8 lead that no complete character follows. Alone (nothing came
+// after it within the wait), it is a key sent with the meta bit; followed
+// by anything that cannot continue it, it is a broken character: dropped.
+void KeyDecoder::utf8Broken(bool alone) {
     state_ = State::ground;
-    if (utf8Have_ == 0 && !alt_) {
+    if (alone && utf8Have_ == 0 && !alt_) {
         emitAlt(utf8Lead_ & 0x7F);
     }
 }
@@ -292,6 +331,13 @@ void KeyDecoder::waitExpired() {
     state_ = State::ground;
     switch (s) {
         case State::esc:
+            if (escWaitMs_ > pairWaitMs) {
+                state_ = State::escLate;  // the rest of the Esc wait
+            } else {
+                emit(key::esc);
+            }
+            break;
+        case State::escLate:
             emit(key::esc);
             break;
         case State::escEsc:
@@ -305,7 +351,7 @@ void KeyDecoder::waitExpired() {
             }
             break;
         case State::utf8:
-            utf8Broken();
+            utf8Broken(true);
             break;
         default:
             break;
@@ -315,19 +361,19 @@ void KeyDecoder::waitExpired() {
 void KeyDecoder::setEscWait(int ms) { escWaitMs_ = ms < 0 ? 0 : ms > maxEscWaitMs ? maxEscWaitMs : ms; }
 
 int KeyDecoder::waitMs() const {
-    const int inSequence = escWaitMs_ > longWaitMs ? escWaitMs_ : longWaitMs;
     switch (state_) {
         case State::ground:
             return -1;
         case State::esc:
+            return escWaitMs_ > pairWaitMs ? pairWaitMs : escWaitMs_;
+        case State::escLate:
+            return escWaitMs_ - pairWaitMs;
         case State::escEsc:
         case State::utf8:
             return escWaitMs_;
-        case State::csi:
-        case State::ss3:
-            return len_ == 0 ? escWaitMs_ : inSequence;
         default:
-            return inSequence;
+            // From ESC [ and ESC O on: a sequence split by a slow link.
+            return escWaitMs_ > longWaitMs ? escWaitMs_ : longWaitMs;
     }
 }
 

@@ -26,10 +26,14 @@ class KeyDecoder {
 public:
     // How long to wait for the rest of an Esc that may begin a sequence
     // (unless setEscWait says otherwise), and for the rest of a sequence
-    // already under way.
+    // already under way (from ESC [ and ESC O on).
     static constexpr int shortWaitMs = 25;
     static constexpr int longWaitMs = 300;
     static constexpr int maxEscWaitMs = 10000;
+    // A second Esc is Alt+Esc only when it comes with the first: in the
+    // same read, or within this many milliseconds. A terminal sends Alt+Esc
+    // in one write; a person's two presses are tens of milliseconds apart.
+    static constexpr int pairWaitMs = 10;
 
     explicit KeyDecoder(TerminalFlavour flavour = TerminalFlavour::xterm) : flavour_(flavour) {}
 
@@ -42,7 +46,9 @@ public:
     int escWait() const { return escWaitMs_; }
 
     // No byte came within waitMs(): what is held is complete as it stands
-    // (a lone Esc is the Esc key) or is dropped.
+    // (a lone Esc is the Esc key) or is dropped. An Esc first waits only
+    // for a second Esc sent with it: after that wait it goes on to the rest
+    // of its own, so the caller asks waitMs() again after each call.
     void waitExpired();
 
     // Milliseconds to wait for the next byte before calling waitExpired(), or
@@ -65,8 +71,14 @@ public:
     // Forgets held bytes and queued keys.
     void reset();
 
+    // While keys are read as PC scan codes (the break-key capture): keys the
+    // PC gives no key code, whose strokes a keyboard still sends (Ctrl+Alt
+    // with a letter), come as the key code of Alt with that key, with Ctrl
+    // and Alt held. Elsewhere they give nothing.
+    void setCapturing(bool on) { capturing_ = on; }
+
 private:
-    enum class State : std::uint8_t { ground, esc, escEsc, csi, ss3, linuxFn, skip, utf8 };
+    enum class State : std::uint8_t { ground, esc, escLate, escEsc, csi, ss3, linuxFn, skip, utf8 };
 
     static constexpr int maxParams = 4;
     static constexpr int maxSequence = 24;
@@ -76,7 +88,7 @@ private:
     void sequenceByte(std::uint8_t byte);
     void startUtf8(std::uint8_t lead, bool alt);
     void utf8Byte(std::uint8_t byte);
-    void utf8Broken();
+    void utf8Broken(bool alone);
     void finishCsi(std::uint8_t final);
     void finishSs3(std::uint8_t final);
     bool parseParams();
@@ -91,6 +103,7 @@ private:
     void emitAlt(std::uint8_t c);
 
     TerminalFlavour flavour_;
+    bool capturing_ = false;
     int escWaitMs_ = shortWaitMs;
     State state_ = State::ground;
     bool alt_ = false;       // an Esc came before the sequence or character

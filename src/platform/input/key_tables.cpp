@@ -1,6 +1,7 @@
 #include "platform/input/key_tables.h"
 
 #include <array>
+#include <cstring>
 
 namespace kqv::platform::keys {
 
@@ -156,5 +157,9 @@ KeyCode ctrlCharacter(int c) {
 }
 
 std::uint8_t altScan(std::uint8_t c) { return c < altScans.size() ? altScans[c] : 0; }
+
+bool shiftedCharacter(std::uint8_t c) {
+    return (c >= 'A' && c <= 'Z') || (c != 0 && std::strchr("~!@#$%^&*()_+{}|:\"<>?", c) != nullptr);
+}
 
 }  // namespace kqv::platform::keys

@@ -57,4 +57,7 @@ KeyCode ctrlCharacter(int c);
 // The scan code of an ASCII character typed with Alt; 0 when there is none.
 std::uint8_t altScan(std::uint8_t c);
 
+// Whether the US layout types this ASCII character with Shift.
+bool shiftedCharacter(std::uint8_t c);
+
 }  // namespace kqv::platform::keys

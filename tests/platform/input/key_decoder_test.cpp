@@ -17,20 +17,30 @@ struct Case {
     Keys keys;
 };
 
+void takeAll(KeyDecoder& d, Keys& out) {
+    while (d.hasKey()) {
+        out.push_back(d.takeKey());
+    }
+}
+
+// Lets every wait the decoder asks for run out, as the read loop does when
+// nothing more comes.
+void waitOut(KeyDecoder& d, Keys& out) {
+    while (d.waitMs() >= 0) {
+        d.waitExpired();
+    }
+    takeAll(d, out);
+}
+
 // Feeds the bytes, lets the wait for more expire, and collects the keys.
 Keys decode(const std::string& bytes, TerminalFlavour flavour = TerminalFlavour::xterm) {
     KeyDecoder d(flavour);
     Keys out;
     for (unsigned char b : bytes) {
         d.feed(b);
-        while (d.hasKey()) {
-            out.push_back(d.takeKey());
-        }
+        takeAll(d, out);
     }
-    d.waitExpired();
-    while (d.hasKey()) {
-        out.push_back(d.takeKey());
-    }
+    waitOut(d, out);
     return out;
 }
 
@@ -104,25 +114,95 @@ TEST(KeyDecoderTest, AltWithEscPrefixAndMetaBit) {
         {ESC ESC "OP", {0x001B, 0x3B00}},
         // Alt with Ctrl+letter or a non-ASCII character has no PC key code.
         {ESC "\x01" "x", {'x'}}, {ESC "\xC3\xA9" "x", {'x'}},
-        // Meta bit: the byte with bit 7 set, where it is not UTF-8.
+        // Meta bit: the byte with bit 7 set, where it is not UTF-8, or a
+        // UTF-8 lead with nothing after it.
         {"\xE1", {0x1E00}}, {"\xB1", {0x7800}}, {"\x9B", {0x0100}},
-        {"\xC3" "x", {0x2E00, 'x'}},
+        // A lead that the next byte cannot continue: a broken character,
+        // nothing, whatever key its low bits would name.
+        {"\xC3" "x", {'x'}}, {"\xC2!", {'!'}}, {"\xE2\x96!", {'!'}}, {ESC "\xC2!", {'!'}},
+        {"\xC2" ESC "[A", {0x4800}},
     });
 }
 
-// Esc pressed twice, the second after the wait for more: two Esc keys.
-TEST(KeyDecoderTest, EscsApartAreTwoEscKeys) {
-    for (TerminalFlavour f : {TerminalFlavour::xterm, TerminalFlavour::rxvt, TerminalFlavour::linuxConsole}) {
-        KeyDecoder d(f);
-        Keys out;
-        for (int i = 0; i < 2; ++i) {
-            d.feed(0x1B);
-            EXPECT_FALSE(d.hasKey());
+// Input as the read loop meets it: each read after a pause, with the
+// decoder's waits running out where the pause is longer.
+struct Read {
+    int afterMs;
+    std::string bytes;
+};
+
+struct TimedCase {
+    const char* what;
+    std::vector<Read> reads;
+    Keys keys;
+    int escWait = KeyDecoder::shortWaitMs;
+    TerminalFlavour flavour = TerminalFlavour::xterm;
+};
+
+Keys decodeReads(const TimedCase& c) {
+    KeyDecoder d(c.flavour);
+    d.setEscWait(c.escWait);
+    Keys out;
+    for (const Read& r : c.reads) {
+        int left = r.afterMs;
+        for (int wait = d.waitMs(); wait >= 0 && wait < left; wait = d.waitMs()) {
+            left -= wait;
             d.waitExpired();
-            out.push_back(d.takeKey());
         }
-        EXPECT_EQ(out, (Keys{0x001B, 0x001B}));
-        EXPECT_FALSE(d.hasKey());
+        for (unsigned char b : r.bytes) {
+            d.feed(b);
+        }
+        takeAll(d, out);
+    }
+    waitOut(d, out);
+    return out;
+}
+
+TEST(KeyDecoderTest, SequencesSplitByASlowLinkAreStillOneKey) {
+    const TimedCase cases[] = {
+        {"CSI, then its final", {{0, ESC "["}, {100, "D"}}, {0x4B00}},
+        {"SS3, then its final", {{0, ESC "O"}, {100, "H"}}, {0x4700}},
+        {"after a parameter", {{0, ESC "[3"}, {100, "~"}}, {0x5300}},
+        {"Esc, then the rest, within ESCDELAY", {{0, ESC}, {150, "[A"}}, {0x4800}, 200},
+        {"the longer wait, when ESCDELAY is longer", {{0, ESC "["}, {900, "B"}}, {0x5000}, 1000},
+        // The wait ends: Alt+[ and Alt+Shift+O, then the letter typed later.
+        {"CSI, then nothing for longer", {{0, ESC "["}, {400, "D"}}, {0x1A00, 'D'}},
+        {"SS3, then nothing for longer", {{0, ESC "O"}, {400, "H"}}, {0x1800, 'H'}},
+    };
+    for (const TimedCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(decodeReads(c), c.keys);
+    }
+}
+
+// A terminal sends Alt+Esc as both bytes in one write; a person's two
+// presses come apart, even within a long ESCDELAY.
+TEST(KeyDecoderTest, TwoEscsAreAltEscOnlyWhenTheyComeTogether) {
+    const TimedCase cases[] = {
+        {"one read", {{0, ESC ESC}}, {0x0100}},
+        {"one read, ESCDELAY 200", {{0, ESC ESC}}, {0x0100}, 200},
+        {"two reads within the pair wait", {{0, ESC}, {KeyDecoder::pairWaitMs - 2, ESC}}, {0x0100}, 200},
+        {"two reads within the Esc wait", {{0, ESC}, {15, ESC}}, {0x001B, 0x001B}},
+        {"two reads 100 ms apart, ESCDELAY 200", {{0, ESC}, {100, ESC}}, {0x001B, 0x001B}, 200},
+        {"three presses", {{0, ESC}, {100, ESC}, {100, ESC}}, {0x001B, 0x001B, 0x001B}, 200},
+        {"two reads after the Esc wait", {{0, ESC}, {30, ESC}}, {0x001B, 0x001B}},
+        {"no pair wait beyond a short ESCDELAY", {{0, ESC}, {3, ESC}}, {0x0100}, 5},
+        // After the pair wait an Esc still prefixes what follows it within
+        // its own wait: Alt with a key, or a sequence.
+        {"Esc, then a letter", {{0, ESC}, {100, "x"}}, {0x2D00}, 200},
+        {"Esc, then a sequence", {{0, ESC}, {100, ESC "[A"}}, {0x001B, 0x4800}, 200},
+        {"Esc, then Alt+F1 under rxvt", {{0, ESC}, {100, ESC ESC "OP"}}, {0x001B, 0x6800}, 200,
+         TerminalFlavour::rxvt},
+    };
+    for (TerminalFlavour f : {TerminalFlavour::xterm, TerminalFlavour::rxvt, TerminalFlavour::linuxConsole}) {
+        for (TimedCase c : cases) {
+            if (c.flavour != TerminalFlavour::xterm && c.flavour != f) {
+                continue;
+            }
+            c.flavour = f;
+            SCOPED_TRACE(c.what);
+            EXPECT_EQ(decodeReads(c), c.keys);
+        }
     }
 }
 
@@ -316,10 +396,12 @@ TEST(KeyDecoderTest, WaitsLongerInsideASequenceThanAfterALoneEsc) {
     KeyDecoder d;
     EXPECT_EQ(d.waitMs(), -1);
     d.feed(0x1B);
-    EXPECT_EQ(d.waitMs(), KeyDecoder::shortWaitMs);
+    EXPECT_EQ(d.waitMs(), KeyDecoder::pairWaitMs);
+    d.waitExpired();
+    EXPECT_EQ(d.waitMs(), KeyDecoder::shortWaitMs - KeyDecoder::pairWaitMs);
     EXPECT_FALSE(d.hasKey());
     d.feed('[');
-    EXPECT_EQ(d.waitMs(), KeyDecoder::shortWaitMs);
+    EXPECT_EQ(d.waitMs(), KeyDecoder::longWaitMs);
     d.feed('1');
     EXPECT_EQ(d.waitMs(), KeyDecoder::longWaitMs);
     d.feed('~');
@@ -338,17 +420,24 @@ TEST(KeyDecoderTest, EscWaitFollowsTheSettingAndSequencesWaitAtLeastAsLong) {
     KeyDecoder d;
     d.setEscWait(200);
     d.feed(0x1B);
-    EXPECT_EQ(d.waitMs(), 200);
-    d.feed('[');
-    EXPECT_EQ(d.waitMs(), 200);
-    d.feed('1');
+    EXPECT_EQ(d.waitMs(), KeyDecoder::pairWaitMs);
+    d.waitExpired();
+    EXPECT_EQ(d.waitMs(), 200 - KeyDecoder::pairWaitMs);
+    d.feed('O');
     EXPECT_EQ(d.waitMs(), KeyDecoder::longWaitMs);
     d.reset();
     d.setEscWait(1000);
     d.feed(0x1B);
     d.feed('[');
+    EXPECT_EQ(d.waitMs(), 1000);
     d.feed('1');
     EXPECT_EQ(d.waitMs(), 1000);
+    d.reset();
+    d.setEscWait(0);
+    d.feed(0x1B);
+    EXPECT_EQ(d.waitMs(), 0);
+    d.waitExpired();
+    EXPECT_EQ(d.takeKey(), 0x001B);
     d.setEscWait(-5);
     EXPECT_EQ(d.escWait(), 0);
     d.setEscWait(1 << 30);
@@ -390,6 +479,52 @@ TEST(KeyDecoderTest, ModifiersTheKeyCodeCannotShowAreKeptWithTheKey) {
     }
     EXPECT_EQ(d.takeKey(), 0);
     EXPECT_EQ(d.takenMods(), 0);
+}
+
+// Alt with a shifted character, or with Ctrl, is kept apart from plain
+// Alt for the break-key capture; only there does Ctrl+Alt with a letter,
+// which the PC gives no key code, come as a key.
+TEST(KeyDecoderTest, AltKeysTellTheModifiersHeldWithThem) {
+    struct AltCase {
+        std::string bytes;
+        bool capturing;
+        KeyCode key;
+        std::uint8_t mods;
+    };
+    constexpr std::uint8_t alt = KeyDecoder::heldAlt;
+    constexpr std::uint8_t shiftAlt = KeyDecoder::heldShift | KeyDecoder::heldAlt;
+    constexpr std::uint8_t ctrlAlt = KeyDecoder::heldCtrl | KeyDecoder::heldAlt;
+    const AltCase cases[] = {
+        {ESC "z", false, 0x2C00, alt},
+        {ESC "Z", false, 0x2C00, shiftAlt},
+        {ESC "Z", true, 0x2C00, shiftAlt},
+        {ESC "?", true, 0x3500, shiftAlt},
+        {ESC "/", true, 0x3500, alt},
+        {ESC "!", true, 0x7800, shiftAlt},
+        {"\xC1", true, 0x1E00, shiftAlt},  // meta bit with 'A'
+        {ESC "\x01", true, 0x1E00, ctrlAlt},
+        {ESC "\x1a", true, 0x2C00, ctrlAlt},
+        {ESC "\x1d", true, 0x1B00, ctrlAlt},
+        {ESC "\x1f", true, 0x8200, ctrlAlt},
+        {ESC "\x08", true, 0x0E00, alt},  // Alt+Backspace, not Ctrl+Alt+H
+        {ESC "\x01", false, 0, 0},
+        {ESC "\x1a", false, 0, 0},
+    };
+    for (const AltCase& c : cases) {
+        SCOPED_TRACE(show(c.bytes) + (c.capturing ? " capturing" : ""));
+        KeyDecoder d;
+        d.setCapturing(c.capturing);
+        Keys out;
+        for (unsigned char b : c.bytes) {
+            d.feed(b);
+        }
+        waitOut(d, out);
+        ASSERT_EQ(out.size(), c.key == 0 ? 0U : 1U);
+        if (c.key != 0) {
+            EXPECT_EQ(out[0], c.key);
+            EXPECT_EQ(d.takenMods(), c.mods);
+        }
+    }
 }
 
 TEST(KeyDecoderTest, ResetForgetsHeldBytesAndQueuedKeys) {
