@@ -577,6 +577,7 @@ bool TerminalConsole::fitTerminal() {
     if (tooSmall_) {
         showSmallNotice(rows, cols);
     } else {
+        quitRefused_ = false;  // the next notice starts without its third line
         fitRows(rows);
     }
     return !tooSmall_;
@@ -662,9 +663,13 @@ bool TerminalConsole::readInput(bool keep) {
 }
 
 // Blocks until the terminal has input (true), or until waitMs have passed
-// (the decoder is told), a signal came or the wake pipe was serviced
-// (false). A failed wait ends the program.
+// (the decoder is told), a signal came, the wake pipe was serviced or a
+// capture was held for the notice (false). A failed wait ends the program.
 bool TerminalConsole::waitForInput(int waitMs) {
+    if (capturing_ && tooSmall_) {
+        holdScanCodes();
+        return false;
+    }
     pollfd fds[2] = {{inFd_, POLLIN, 0}, {wakeRead_, POLLIN, 0}};
     const int ready = ::poll(fds, 2, waitMs);
     if (ready < 0) {
@@ -679,8 +684,22 @@ bool TerminalConsole::waitForInput(int waitMs) {
     }
     if (fds[1].revents != 0) {
         serviceWake();
+        if (capturing_ && tooSmall_) {
+            holdScanCodes();
+            return false;
+        }
     }
     return fds[0].revents != 0;
+}
+
+// While the notice is up no key reaches the break-key capture: the
+// terminal's keyboard is its own again, the notice's keys act as they do
+// anywhere, and once there is room the capture starts over, nothing typed
+// meanwhile kept.
+void TerminalConsole::holdScanCodes() {
+    leaveScanCodes(true);
+    waitForRoom();
+    beginScanCodes();
 }
 
 // Blocks until the terminal is large enough again. Ctrl+C ends the
@@ -711,7 +730,6 @@ void TerminalConsole::waitForRoom() {
             endProgram();
         }
     }
-    quitRefused_ = false;
     decoder_.reset();
 }
 

@@ -102,6 +102,7 @@ private:
     void fitRows(int rows);
     void showSmallNotice(int rows, int cols);
     void waitForRoom();
+    void holdScanCodes();
     bool readInput(bool keep);
 
     screen* screen_ = nullptr;

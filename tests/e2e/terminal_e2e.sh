@@ -239,6 +239,13 @@ e2e_check "unsaved: Esc says why it does not quit" \
     e2e_wait e2e_row_is unsaved 3 "Changes not saved: Esc and q do not quit."
 e2e_tmux resize-window -t unsaved -x 80 -y 25
 e2e_check "unsaved: Esc kept the program and its change" e2e_wait_main_menu unsaved
+# The refusal belonged to that notice: the next one starts without it.
+e2e_tmux resize-window -t unsaved -x 60 -y 20
+e2e_wait e2e_row_has unsaved 0 "KQVCFG needs at least 80x24, not 60x20."
+e2e_check "unsaved: the next notice has no refusal yet" e2e_row_is unsaved 3 ""
+e2e_check "unsaved: and still offers only Ctrl+C" e2e_row_is unsaved 2 "Ctrl+C quits without saving."
+e2e_tmux resize-window -t unsaved -x 80 -y 25
+e2e_wait_main_menu unsaved
 e2e_select unsaved Directory
 e2e_send unsaved Enter
 e2e_check "unsaved: the change is still there" e2e_wait e2e_screen_has unsaved 'C:\KQV'
@@ -266,6 +273,60 @@ e2e_check "unsaved-C-c: q does not quit either" \
 e2e_send unsaved-C-c C-c
 e2e_check_clean_exit unsaved-C-c
 e2e_check "unsaved-C-c: nothing saved" [ ! -e "$E2E_DIR/unsaved-C-c/KQV.CFG" ]
+
+# The notice during the break-key capture takes its own keys: none of them
+# reaches the capture. With a change not saved, q and Esc are refused and
+# the capture still waits once there is room; the break key is as it was.
+# open_capture NAME: Keys, Break key, and the capture waiting.
+open_capture() {
+    e2e_select "$1" Keys
+    e2e_send "$1" Enter
+    e2e_wait e2e_screen_has "$1" "Break key                   Ctrl+Break"
+    e2e_send "$1" Down Enter
+    e2e_wait e2e_screen_has "$1" "Press break key combination, Enter to abort"
+}
+e2e_start capnotice
+e2e_wait_main_menu capnotice
+change_directory capnotice
+open_capture capnotice
+e2e_tmux resize-window -t capnotice -x 60 -y 20
+e2e_check "capnotice: notice over the capture" \
+    e2e_wait e2e_row_has capnotice 0 "KQVCFG needs at least 80x24, not 60x20."
+e2e_send capnotice q
+e2e_check "capnotice: q is the notice's, refused" \
+    e2e_wait e2e_row_is capnotice 3 "Changes not saved: Esc and q do not quit."
+e2e_send capnotice Escape x
+e2e_tmux resize-window -t capnotice -x 80 -y 25
+e2e_check "capnotice: the capture still waits" \
+    e2e_wait e2e_screen_has capnotice "Press break key combination, Enter to abort"
+e2e_check "capnotice: no key taken meanwhile" e2e_screen_has capnotice "Break key                   Ctrl+Break"
+e2e_send capnotice Enter
+e2e_check "capnotice: Enter cancels as before" e2e_wait e2e_screen_lacks capnotice "Press break key combination"
+e2e_check "capnotice: break key unchanged" e2e_screen_has capnotice "Break key                   Ctrl+Break"
+e2e_send capnotice Escape
+e2e_wait e2e_screen_lacks capnotice "Break key"
+e2e_select capnotice Save
+e2e_send capnotice Enter
+e2e_wait e2e_screen_has capnotice " Save .CFG file "
+e2e_send capnotice Enter
+e2e_wait e2e_screen_has capnotice "Enter the name of the CFG file to save:"
+e2e_send capnotice Enter
+cfg="$E2E_DIR/capnotice/KQV.CFG"
+"$KQVCFG" defaults "$E2E_DIR/capnotice/DEFAULT.CFG"
+e2e_wait test -s "$cfg"
+e2e_check "capnotice: break key saved as the default" \
+    [ "$(od -An -tx1 -j31 -N8 "$cfg")" = "$(od -An -tx1 -j31 -N8 "$E2E_DIR/capnotice/DEFAULT.CFG")" ]
+e2e_send capnotice Escape
+e2e_check_clean_exit capnotice
+
+# With nothing unsaved, q at the notice over the capture quits.
+e2e_start capquit
+e2e_wait_main_menu capquit
+open_capture capquit
+e2e_tmux resize-window -t capquit -x 60 -y 20
+e2e_wait e2e_row_is capquit 1 "Esc, Ctrl+C or q quits."
+e2e_send capquit q
+e2e_check_clean_exit capquit
 
 # A terminal type that cannot move the cursor: refused, nothing but one
 # line written.
@@ -372,7 +433,7 @@ e2e_send background "echo \$? >'$dir/status.tmp'; stty -g >'$dir/stty.after'; mv
 e2e_check_clean_exit background
 
 if [ "$E2E_FAILED" -ne 0 ]; then
-    for s in menu ondisk keys cmdkeys capture mono small s80x24 small-Escape small-C-c small-q unsaved unsaved-C-c dumb unknown unknownsig escdelay sigHUP sigTERM sigSEGV sigUSR1 sigALRM \
+    for s in menu ondisk keys cmdkeys capture mono small s80x24 small-Escape small-C-c small-q unsaved unsaved-C-c capnotice capquit dumb unknown unknownsig escdelay sigHUP sigTERM sigSEGV sigUSR1 sigALRM \
         sigRTMIN-2 stop background; do
         e2e_dump "$s" 2>/dev/null
     done
