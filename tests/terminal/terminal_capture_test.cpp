@@ -162,7 +162,7 @@ TEST(TerminalScanCodesTest, ModifiersOfEscPrefixedKeysAndBrokenCharacters) {
     EXPECT_EQ(readBytes(source, 4), (Bytes{0x2A, 0x02, 0x82, 0xAA}));  // only the '!'
     source.restore();
 
-    // Outside the capture Ctrl+Alt+A has no key code, as on the PC.
+    // Outside the capture Ctrl+Alt+A is no key.
     t.type("\x1b\x01" "x");
     EXPECT_EQ(t.console.readKey(), 'x');
 }

@@ -117,7 +117,8 @@ void KeyDecoder::emitAlt(std::uint8_t c) {
                 k = scan(altScan(c));
                 emitMods_ = static_cast<std::uint8_t>(heldAlt | (shiftedCharacter(c) ? heldShift : 0));
             } else if (capturing_) {
-                // The PC gives Ctrl+Alt with a character key no key code.
+                // Outside the capture Ctrl+Alt with a character key is no
+                // key, as on the Windows console.
                 k = scan(altScan(ctrlKeyOf(c)));
                 emitMods_ = heldCtrl | heldAlt;
             }

@@ -72,7 +72,7 @@ public:
     void reset();
 
     // While keys are read as PC scan codes (the break-key capture): keys the
-    // PC gives no key code, whose strokes a keyboard still sends (Ctrl+Alt
+    // menus take as no key, whose strokes a keyboard still sends (Ctrl+Alt
     // with a letter), come as the key code of Alt with that key, with Ctrl
     // and Alt held. Elsewhere they give nothing.
     void setCapturing(bool on) { capturing_ = on; }

@@ -483,7 +483,7 @@ TEST(KeyDecoderTest, ModifiersTheKeyCodeCannotShowAreKeptWithTheKey) {
 
 // Alt with a shifted character, or with Ctrl, is kept apart from plain
 // Alt for the break-key capture; only there does Ctrl+Alt with a letter,
-// which the PC gives no key code, come as a key.
+// which is otherwise no key, come as a key.
 TEST(KeyDecoderTest, AltKeysTellTheModifiersHeldWithThem) {
     struct AltCase {
         std::string bytes;
