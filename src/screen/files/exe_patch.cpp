@@ -27,17 +27,20 @@ ItemRec exeNameItems[std::size(initialExeNameItems)];
 UpdateResult patchResult;
 
 // An exePath longer than the editor takes (the utility deep in a directory
-// tree) is offered as "..." and the path's tail, so that the user sees
-// which file is meant; accepted unchanged, it stands for the whole path.
+// tree) is offered as "..." and the path's tail, as long as the field is
+// wide, so that the user sees which file is meant and the text stays
+// inside the window; accepted unchanged, it stands for the whole path.
 constexpr char cutMark[] = "...";
-char offeredExe[editMaxText + 1] = {};
+constexpr std::size_t fieldWidth = initialExeNameItems[1].width;
+static_assert(fieldWidth <= editMaxText);
+char offeredExe[fieldWidth + 1] = {};
 
 const char* offeredPath() {
     const std::size_t length = std::strlen(exePath);
     if (length <= editMaxText) {
         return exePath;
     }
-    constexpr std::size_t tail = editMaxText - (sizeof cutMark - 1);
+    constexpr std::size_t tail = fieldWidth - (sizeof cutMark - 1);
     std::memcpy(offeredExe, cutMark, sizeof cutMark - 1);
     std::memcpy(offeredExe + sizeof cutMark - 1, exePath + length - tail, tail + 1);
     return offeredExe;

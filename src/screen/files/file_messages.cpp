@@ -25,6 +25,8 @@ constexpr std::array<const char*, fileFailureCount> makeMessages() {
     set(FileFailure::timesNotKeepable, timesNotKeepableMessage);
     set(FileFailure::timesNotKept, timesNotKeptMessage);
     set(FileFailure::changedOnDisk, changedOnDiskMessage);
+    set(FileFailure::noRecord, noRecordMessage);
+    set(FileFailure::incompleteRecord, cutRecordMessage);
     return m;
 }
 
@@ -41,14 +43,14 @@ constexpr bool allFillTheirLine() {
 }
 static_assert(allFillTheirLine());
 
-// Silent, as the operations they end: seek, close, a missing or cut record
-// block, a configuration file given for an executable; and the caller's
-// own refusal, which the full-screen program never makes.
+// Silent, as the operations they end: seek, close, a configuration file
+// given for an executable; and the caller's own refusal, which the
+// full-screen program never makes. A file without a whole record block is
+// named, or a refused patch would look like a done one.
 constexpr bool silentAreTheseOnly() {
     for (std::size_t i = 1; i < messages.size(); ++i) {
         const auto f = static_cast<FileFailure>(i);
-        const bool silent = f == FileFailure::seek || f == FileFailure::close || f == FileFailure::noRecord ||
-                            f == FileFailure::incompleteRecord || f == FileFailure::notExecutable ||
+        const bool silent = f == FileFailure::seek || f == FileFailure::close || f == FileFailure::notExecutable ||
                             f == FileFailure::changeRefused;
         if ((messages[i] == nullptr) != silent) {
             return false;

@@ -20,10 +20,12 @@ constexpr char notConfigMessage[] = "    Not a KQV CFG file.     ";
 constexpr char timesNotKeepableMessage[] = " Cannot keep date and time. ";
 constexpr char timesNotKeptMessage[] = " Saved; date/time not kept. ";
 constexpr char changedOnDiskMessage[] = "    File changed on disk.   ";
+constexpr char noRecordMessage[] = " No KQV record in the file. ";
+constexpr char cutRecordMessage[] = "  KQV record is cut short.  ";
 
 // The error box's text for what stopped a file operation; nullptr for the
-// failures that end an operation silently (a failed seek or close, a file
-// without a record block).
+// failures that end an operation silently (a failed seek or close, a
+// configuration file given for an executable).
 const char* screenMessage(FileFailure failure);
 
 }  // namespace kqv

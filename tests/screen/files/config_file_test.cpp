@@ -315,10 +315,10 @@ TEST_F(ConfigFileTest, SaveAndModifyWriteOnlyWhatTheyMay) {
     };
     const Target targets[] = {
         {"new name", [](const std::string&) {}, nullptr, openMessage},
-        {"empty file", [](const std::string& p) { writeBytes(p, {}); }, nullptr, ""},
+        {"empty file", [](const std::string& p) { writeBytes(p, {}); }, nullptr, noRecordMessage},
         {"configuration file", [&](const std::string& p) { writeBytes(p, bytesOf(validRecord())); }, nullptr, ""},
         {"executable", [&](const std::string& p) { writeBytes(p, exe); }, executableMessage, nullptr},
-        {"text file", [](const std::string& p) { writeBytes(p, {'h', 'i', '\n'}); }, notConfigMessage, ""},
+        {"text file", [](const std::string& p) { writeBytes(p, {'h', 'i', '\n'}); }, notConfigMessage, noRecordMessage},
         {"directory", [](const std::string& p) { mkdir(p.c_str(), 0755); }, createMessage, openMessage},
         {"FIFO", [](const std::string& p) { mkfifo(p.c_str(), 0644); }, createMessage, openMessage},
         {"dangling link", [&](const std::string& p) { link("made.cfg", p); }, nullptr, openMessage},

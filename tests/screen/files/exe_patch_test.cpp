@@ -178,9 +178,11 @@ struct Refusal {
 };
 
 const Refusal refusals[] = {
-    {"no signature", [](Bytes& b, FaultyFiles&) { b = filler(6000, 4); }, "", true},
-    {"K K Q V C F G", [](Bytes& b, FaultyFiles&) { b[2999] = 'K'; }, "", true},
-    {"ends inside the CRC word", [](Bytes& b, FaultyFiles&) { b.resize(3159); }, "", true},
+    {"no signature", [](Bytes& b, FaultyFiles&) { b = filler(6000, 4); }, noRecordMessage, true},
+    {"K K Q V C F G", [](Bytes& b, FaultyFiles&) { b[2999] = 'K'; }, noRecordMessage, true},
+    {"a single byte", [](Bytes& b, FaultyFiles&) { b.assign(1, 0); }, noRecordMessage, true},
+    {"ends inside the record", [](Bytes& b, FaultyFiles&) { b.resize(3100); }, cutRecordMessage, true},
+    {"ends inside the CRC word", [](Bytes& b, FaultyFiles&) { b.resize(3159); }, cutRecordMessage, true},
     {"byte before the signature changed", [](Bytes& b, FaultyFiles&) { b[10] ^= 0x01; }, modifiedMessage, true},
     {"byte after the CRC word changed", [](Bytes& b, FaultyFiles&) { b.back() ^= 0x80; }, modifiedMessage, true},
     {"CRC word changed", [](Bytes& b, FaultyFiles&) { b[3158] ^= 0x01; }, modifiedMessage, true},
@@ -281,9 +283,9 @@ TEST_F(PatchTest, EditorAlwaysStartsFromExePathWhileFieldShowsLastName) {
     EXPECT_EQ(rowText(14, 15, static_cast<int>(exe.size()) + 1), exe + " ");
 }
 
-// A path longer than the editor takes is offered as "..." and its tail;
-// accepted as it stands it patches the file of the whole path, edited it is
-// a name like any other.
+// A path longer than the editor takes is offered as "..." and its tail, as
+// much as the field holds; accepted as it stands it patches the file of the
+// whole path, edited it is a name like any other.
 TEST_F(PatchTest, ALongPathIsOfferedAsItsTailAndStandsForTheWholePath) {
     // Deeper than the executable name field holds, too.
     std::string deep = dir.path();
@@ -294,12 +296,17 @@ TEST_F(PatchTest, ALongPathIsOfferedAsItsTailAndStandsForTheWholePath) {
     ownPath.path = deep + "/kqvcfg";
     exe = deep + "/KQV.EXE";
     writeExe(sealedExe(3000, 5000));
-    const std::string offered = "..." + exe.substr(exe.size() - (editMaxText - 3));
+    const std::string offered = "..." + exe.substr(exe.size() - 57);
 
     openPatch();
     run();  // stops in the editor
     EXPECT_EQ(std::string(editBuffer, editEnd), offered);
-    EXPECT_EQ(rowText(14, 15, 60), offered.substr(0, 60));
+    // The field is screen row 14, columns 15 to 74, inside the frame.
+    EXPECT_EQ(rowText(14, 15, 60), offered);
+    EXPECT_EQ(charAt(14, 75), 0xB3) << "the right frame is not overwritten";
+    EXPECT_EQ(charAt(15, 14), 0xB3);
+    EXPECT_EQ(rowText(15, 15, 60), std::string(60, ' ')) << "nothing runs onto the next row";
+    EXPECT_EQ(charAt(15, 75), 0xB3);
 
     restart();
     openPatch();
