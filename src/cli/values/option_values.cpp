@@ -4,6 +4,7 @@
 
 #include "cli/values/value_text.h"
 #include "core/keys/command_key_names.h"
+#include "core/record/raw_value.h"
 
 namespace kqv::cli::values {
 
@@ -19,7 +20,7 @@ std::string labelsOf(OptionTable table) {
 
 }  // namespace
 
-int valueDigits(const Setting& s) { return s.kind == FieldKind::byte ? 2 : 4; }
+int valueDigits(const Setting& s) { return rawValueDigits(s.kind); }
 
 bool isReservedName(std::string_view name) {
     constexpr std::string_view names[] = {"Esc",  "Escape", "Enter", "Backspace", "Bksp", "Left", "Right",

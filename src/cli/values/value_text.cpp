@@ -1,21 +1,14 @@
 #include "cli/values/value_text.h"
 
 #include "cli/quoted_name.h"
-#include "core/text/hex_digits.h"
+#include "core/record/raw_value.h"
 
 namespace kqv::cli::values {
 
-namespace {
-
-std::string hex(unsigned value, int digits) {
-    std::string s(static_cast<std::size_t>(digits), '0');
-    writeHexDigits(static_cast<std::uint16_t>(value), digits, s.data());
-    return s;
+std::string unknownValue(unsigned value, int digits) {
+    char text[rawValueMax];
+    return std::string(text, writeRawValue(static_cast<std::uint16_t>(value), digits, text));
 }
-
-}  // namespace
-
-std::string unknownValue(unsigned value, int digits) { return std::string("0x").append(hex(value, digits)); }
 std::string byteText(unsigned value) { return unknownValue(value, 2); }
 
 std::string_view trimmed(std::string_view s) {

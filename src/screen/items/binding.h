@@ -15,6 +15,10 @@ extern char breakKeyText[keyNameMax + 1];
 constexpr std::size_t irqRangeLength = 10;
 extern char irqRangeText[irqRangeLength + 1];
 
+// Writes the name of the workingRecord's break key into breakKeyText; a
+// key the names do not cover shows its stored bytes after its shift keys.
+void showBreakKeyName();
+
 // Writes the range text's two numbers from picIrqBase.
 void showIrqRange();
 

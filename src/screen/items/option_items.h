@@ -2,6 +2,7 @@
 #include <cstdint>
 
 #include "core/record/options.h"
+#include "core/record/settings.h"
 #include "screen/ui/window.h"
 
 namespace kqv {
@@ -16,5 +17,10 @@ std::uint16_t cycleOption(ItemRec& valueItem, OptionTable table);
 // label length and leaves the item on no entry, so the next step goes to
 // the first entry.
 void showOption(std::uint16_t value, ItemRec& valueItem, OptionTable table);
+
+// The same for a setting's item, which shows a value its table does not
+// hold as the command line does ("0x5A", "0x001E"), padded with blanks to
+// the labels' length; the step from it covers it with blanks too.
+void showOption(std::uint16_t value, ItemRec& valueItem, const Setting& setting);
 
 }  // namespace kqv

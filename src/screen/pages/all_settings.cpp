@@ -16,7 +16,7 @@ namespace {
 void showBoundItems(ItemRec* items) {
     for (ItemRec* item = items; item->flags != endOfItems; ++item) {
         if (const Setting* s = settingOf(item->handler)) {
-            showOption(settingValue(*s), item[1], s->table);
+            showOption(settingValue(*s), item[1], *s);
         }
     }
 }
@@ -29,15 +29,12 @@ void adoptRecord(const ConfigRecord& source) {
 }
 
 void showAllSettings() {
-    const std::uint8_t* code = &workingRecord.bytes[rec::breakKeyCode];
-    char* end = formatKeyName(workingRecord.byte(rec::breakKeyShift), code[0], code, breakKeyText);
-    *end = 0;
-
+    showBreakKeyName();
     showIrqRange();
 
     showBoundItems(ScreenWindow.items);
     showBoundItems(DebuggingWindow.items);
-    showOption(settingValue(setting::keySet), keyDefinitionsValueItem(), keySetOptions);
+    showOption(settingValue(setting::keySet), keyDefinitionsValueItem(), setting::keySet);
 
     for (std::size_t i = 0; i < rec::colourCount; ++i) {
         Palette[i] = workingRecord.bytes[rec::colours + i];

@@ -54,28 +54,80 @@ TEST_F(OptionTest, CycleAndShowOption) {
     }
 }
 
-TEST_F(OptionTest, UnknownValueShowsBlanksAndNextStepStartsTheTable) {
+// A value no entry holds shows as the command line shows it, padded to the
+// labels' length; the next step starts the table, its label covering the
+// whole raw text.
+TEST_F(OptionTest, UnknownValueShowsItsRawFormAndNextStepStartsTheTable) {
     struct Case {
-        OptionTable table;
+        const Setting& setting;
         std::uint16_t value;
+        const char* shown;
+        const char* stepped;
     };
     const Case cases[] = {
-        {screenHeightOptions, 24},        {exprFormatOptions, 0x00},
-        {keyboardKeeperOptions, 0x2010},  {swapTypeOptions, 0x0380},
-        {defaultRadixOptions, 0xFFFF},    {keySetOptions, 0x0180},
+        {setting::exprLanguage, 0x5A, "0x5A     ", "Assembler"},
+        {setting::defaultRadix, 7, "0x07", "2   "},
+        {setting::exprFormat, 0x00, "0x00      ", "Hex,W     "},
+        {setting::screenHeight, 0x1E, "0x001E ", "Default"},
+        {setting::screenHeight, 0xFFFF, "0xFFFF ", "Default"},
+        {setting::outputMode, 0x0003, "0x0003", "Window"},
+        {setting::keyboardKeeper, 0x2010, "0x2010", "None  "},
+        {setting::swapMode, 0x0060, "0x0060", "Off   "},
+        {setting::swapType, 0x0380, "0x0380  ", "Standard"},
+        {setting::keySet, 0x0180, "0x0180   ", "Microsoft"},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.shown);
         ItemRec item{};
-        showOption(c.value, item, c.table);
-        EXPECT_EQ(std::string(item.text), std::string(std::strlen(c.table[0].label), ' '));
-        EXPECT_EQ(cycleOption(item, c.table), c.table[0].value);
-        EXPECT_STREQ(item.text, c.table[0].label);
+        showOption(c.value, item, c.setting);
+        EXPECT_STREQ(item.text, c.shown);
+        EXPECT_EQ(cycleOption(item, c.setting.table), c.setting.table[0].value);
+        EXPECT_STREQ(item.text, c.stepped);
+        EXPECT_EQ(cycleOption(item, c.setting.table), c.setting.table[1].value);
+        EXPECT_STREQ(item.text, c.setting.table[1].label);
     }
 
-    // An index from nowhere (the item's word is overwritten) also restarts.
+    // A table alone, without its field, cannot say how many digits: blanks.
     ItemRec item{};
+    showOption(0x0180, item, keySetOptions);
+    EXPECT_STREQ(item.text, "         ");
+    // An index from nowhere (the item's word is overwritten) also restarts.
     item.extra = 0xFFFF;
     EXPECT_EQ(cycleOption(item, outputModeOptions), 0x0000);
+}
+
+// A break key no name covers shows its stored bytes after its shift keys,
+// cut with "..." where the text is full.
+TEST_F(OptionTest, AnUnnamedBreakKeyShowsItsBytes) {
+    struct Case {
+        std::uint8_t shift;
+        std::vector<std::uint8_t> code;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {0x10, {0xE0, 0x5B}, "0xE0 0x5B"},
+        {0x13, {0xE0, 0x5B}, "Ctrl+Alt+0xE0 0x5B"},
+        {0x10, {0xE0, 0x11, 0x22, 0x33, 0x44}, "0xE0 0x11 0x22 0x33 0x44"},
+        {0x10, {0xE0, 0xE0, 0xE0, 0xE0, 0xE0, 0xE0, 0xE0}, "0xE0 0xE0 0xE0 0xE0 ..."},
+        {0x33, {0xE1, 0xE1, 0xE1, 0xE1, 0xE1, 0xE1, 0xE1}, "Ctrl+Alt+Shift+0xE1 ..."},
+        {0x10, {}, "0x00"},  // an empty sequence: the terminator alone
+        {0x01, {0x1D}, "Ctrl+0x1D"},
+        {0x00, {}, "0x00"},
+        // Named keys keep their names.
+        {0x01, {0x46}, "Ctrl+Break"},
+        {0x00, {0x80}, "0x80"},
+        {0x10, {0xE0, 0x48}, "Up"},
+    };
+    for (const Case& c : cases) {
+        ConfigRecord r = defaultRecord;
+        r.bytes[rec::breakKeyShift] = c.shift;
+        for (std::size_t i = 0; i < breakKeyCodeSize; ++i) {
+            r.bytes[rec::breakKeyCode + i] = i < c.code.size() ? c.code[i] : 0;
+        }
+        adoptRecord(r);
+        EXPECT_STREQ(breakKeyText, c.shown);
+        EXPECT_LE(std::strlen(breakKeyText), keyNameMax);
+    }
 }
 
 TEST_F(OptionTest, StepsStoreTableValuesInTableOrder) {
@@ -203,15 +255,15 @@ TEST_F(OptionTest, AdoptingAForeignRecordShowsWhatItCan) {
     r.bytes[rec::colours] = 0x9E;
     adoptRecord(r);
 
-    EXPECT_STREQ(labelOf(DebuggingWindow, "Keyboard Keeper")[1].text, "      ");
-    EXPECT_STREQ(labelOf(DebuggingWindow, "Expression Language")[1].text, "         ");
+    EXPECT_STREQ(labelOf(DebuggingWindow, "Keyboard Keeper")[1].text, "0x2010");
+    EXPECT_STREQ(labelOf(DebuggingWindow, "Expression Language")[1].text, "0x5A     ");
     EXPECT_STREQ(labelOf(DebuggingWindow, "Default Radix")[1].text, "10");
-    EXPECT_STREQ(labelOf(ScreenWindow, "Screen Height")[1].text, "       ");
-    EXPECT_STREQ(labelOf(ScreenWindow, "Default Output Mode")[1].text, "      ");
-    EXPECT_STREQ(labelOf(ScreenWindow, "Default Swapping Mode")[1].text, "     ");
+    EXPECT_STREQ(labelOf(ScreenWindow, "Screen Height")[1].text, "0x0118 ");
+    EXPECT_STREQ(labelOf(ScreenWindow, "Default Output Mode")[1].text, "0x0003");
+    EXPECT_STREQ(labelOf(ScreenWindow, "Default Swapping Mode")[1].text, "0x0060");
     EXPECT_STREQ(labelOf(ScreenWindow, "Horizontal Register Window")[1].text, "Open ");
-    EXPECT_STREQ(keyDefinitionsValueItem().text, "         ");
-    EXPECT_STREQ(breakKeyText, "Ctrl+Alt+");
+    EXPECT_STREQ(keyDefinitionsValueItem().text, "0x0180   ");
+    EXPECT_STREQ(breakKeyText, "Ctrl+Alt+0xE0 0xE0 0xE0 ...");
     EXPECT_STREQ(irqRangeText, "INTs FC-03");
     EXPECT_EQ(Palette[0], 0x9E);
 
