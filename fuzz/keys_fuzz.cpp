@@ -184,13 +184,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::uint8_t typed = in.byte();
     const Bytes noise = in.take(in.byte());
 
-    // Any bytes, then the wait expires: nothing is held any more, and a
+    // Any bytes, then the waits expire: nothing is held any more, and a
     // character typed now is itself.
     KeyDecoder d(flavour);
     d.setEscWait(setup * 40);
     FUZZ_CHECK(d.escWait() >= 0 && d.escWait() <= KeyDecoder::maxEscWaitMs);
     feedAll(d, noise);
-    d.waitExpired();
+    for (int waits = 0; d.waitMs() >= 0; ++waits) {
+        FUZZ_CHECK(waits < 2);  // an Esc waits twice: for a second Esc, then for the rest
+        d.waitExpired();
+    }
     drain(d);
     FUZZ_CHECK(d.waitMs() == -1);
     checkTyped(d, typed);
