@@ -37,7 +37,8 @@ char offeredExe[fieldWidth + 1] = {};
 
 const char* offeredPath() {
     const std::size_t length = std::strlen(exePath);
-    if (length <= editMaxText) {
+    // A longer path would be drawn past the field, through the frame.
+    if (length <= fieldWidth) {
         return exePath;
     }
     constexpr std::size_t tail = fieldWidth - (sizeof cutMark - 1);

@@ -283,30 +283,37 @@ TEST_F(PatchTest, EditorAlwaysStartsFromExePathWhileFieldShowsLastName) {
     EXPECT_EQ(rowText(14, 15, static_cast<int>(exe.size()) + 1), exe + " ");
 }
 
-// A path longer than the editor takes is offered as "..." and its tail, as
-// much as the field holds; accepted as it stands it patches the file of the
-// whole path, edited it is a name like any other.
+// A path longer than the field is offered as "..." and its tail, as much as
+// the field holds; accepted as it stands it patches the file of the whole
+// path, edited it is a name like any other.
 TEST_F(PatchTest, ALongPathIsOfferedAsItsTailAndStandsForTheWholePath) {
-    // Deeper than the executable name field holds, too.
+    // Longer than the field but within the editor's limit, then deeper than
+    // the executable name field holds, too.
     std::string deep = dir.path();
-    while (deep.size() < exePathSize + 10) {
-        deep += "/nested";
-        ASSERT_EQ(mkdir(deep.c_str(), 0700), 0);
-    }
-    ownPath.path = deep + "/kqvcfg";
-    exe = deep + "/KQV.EXE";
-    writeExe(sealedExe(3000, 5000));
-    const std::string offered = "..." + exe.substr(exe.size() - 57);
+    std::string offered;
+    for (const std::size_t length : {std::size_t{70}, exePathSize + 10}) {
+        SCOPED_TRACE(length);
+        while (deep.size() + 8 < length) {
+            deep += "/n";
+            ASSERT_EQ(mkdir(deep.c_str(), 0700), 0);
+        }
+        ownPath.path = deep + "/kqvcfg";
+        exe = deep + "/KQV.EXE";
+        ASSERT_GT(exe.size(), 60u);
+        writeExe(sealedExe(3000, 5000));
+        offered = "..." + exe.substr(exe.size() - 57);
 
-    openPatch();
-    run();  // stops in the editor
-    EXPECT_EQ(std::string(editBuffer, editEnd), offered);
-    // The field is screen row 14, columns 15 to 74, inside the frame.
-    EXPECT_EQ(rowText(14, 15, 60), offered);
-    EXPECT_EQ(charAt(14, 75), 0xB3) << "the right frame is not overwritten";
-    EXPECT_EQ(charAt(15, 14), 0xB3);
-    EXPECT_EQ(rowText(15, 15, 60), std::string(60, ' ')) << "nothing runs onto the next row";
-    EXPECT_EQ(charAt(15, 75), 0xB3);
+        restart();
+        openPatch();
+        run();  // stops in the editor
+        EXPECT_EQ(std::string(editBuffer, editEnd), offered);
+        // The field is screen row 14, columns 15 to 74, inside the frame.
+        EXPECT_EQ(rowText(14, 15, 60), offered);
+        EXPECT_EQ(charAt(14, 75), 0xB3) << "the right frame is not overwritten";
+        EXPECT_EQ(charAt(15, 14), 0xB3);
+        EXPECT_EQ(rowText(15, 15, 60), std::string(60, ' ')) << "nothing runs onto the next row";
+        EXPECT_EQ(charAt(15, 75), 0xB3);
+    }
 
     restart();
     openPatch();
