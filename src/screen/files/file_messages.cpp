@@ -19,6 +19,7 @@ constexpr std::array<const char*, fileFailureCount> makeMessages() {
     set(FileFailure::unknownVersion, versionMessage);
     set(FileFailure::modifiedExe, modifiedMessage);
     set(FileFailure::holdsRecordBlock, executableMessage);
+    set(FileFailure::notExecutable, configFileMessage);
     set(FileFailure::damagedConfig, invalidCfgMessage);
     set(FileFailure::notConfigFile, notConfigMessage);
     set(FileFailure::unreadable, openMessage);
@@ -43,15 +44,14 @@ constexpr bool allFillTheirLine() {
 }
 static_assert(allFillTheirLine());
 
-// Silent, as the operations they end: seek, close, a configuration file
-// given for an executable; and the caller's own refusal, which the
-// full-screen program never makes. A file without a whole record block is
+// Silent, as the operations they end: seek, close; and the caller's own
+// refusal, which the full-screen program never makes. A configuration file
+// given for an executable and a file without a whole record block are
 // named, or a refused patch would look like a done one.
 constexpr bool silentAreTheseOnly() {
     for (std::size_t i = 1; i < messages.size(); ++i) {
         const auto f = static_cast<FileFailure>(i);
-        const bool silent = f == FileFailure::seek || f == FileFailure::close || f == FileFailure::notExecutable ||
-                            f == FileFailure::changeRefused;
+        const bool silent = f == FileFailure::seek || f == FileFailure::close || f == FileFailure::changeRefused;
         if ((messages[i] == nullptr) != silent) {
             return false;
         }

@@ -16,6 +16,7 @@ constexpr char modifiedMessage[] = " KQV.EXE has been modified. ";
 constexpr char busyMessage[] = "  File is busy; try again.  ";
 constexpr char versionMessage[] = "  Unknown record version.   ";
 constexpr char executableMessage[] = " Use Modify KQV.EXE for it. ";
+constexpr char configFileMessage[] = " Use Save .CFG file for it. ";
 constexpr char notConfigMessage[] = "    Not a KQV CFG file.     ";
 constexpr char timesNotKeepableMessage[] = " Cannot keep date and time. ";
 constexpr char timesNotKeptMessage[] = " Saved; date/time not kept. ";

@@ -316,7 +316,8 @@ TEST_F(ConfigFileTest, SaveAndModifyWriteOnlyWhatTheyMay) {
     const Target targets[] = {
         {"new name", [](const std::string&) {}, nullptr, openMessage},
         {"empty file", [](const std::string& p) { writeBytes(p, {}); }, nullptr, noRecordMessage},
-        {"configuration file", [&](const std::string& p) { writeBytes(p, bytesOf(validRecord())); }, nullptr, ""},
+        {"configuration file", [&](const std::string& p) { writeBytes(p, bytesOf(validRecord())); }, nullptr,
+         configFileMessage},
         {"executable", [&](const std::string& p) { writeBytes(p, exe); }, executableMessage, nullptr},
         {"text file", [](const std::string& p) { writeBytes(p, {'h', 'i', '\n'}); }, notConfigMessage, noRecordMessage},
         {"directory", [](const std::string& p) { mkdir(p.c_str(), 0755); }, createMessage, openMessage},
