@@ -179,9 +179,11 @@ void writeRecord(Reporter& reporter, const char* name, UpdateTarget target, Conf
         report.warning = {failureKind(outcome.failure), fileMessage(outcome)};
     }
     report.changed = outcome.changed;
-    compareRecords(update.held ? &update.old : nullptr, update.source.isConfig, update.written,
-                   update.held ? update.source.isConfig : true, changes);
-    report.changes = &changes;
+    if (reporter.showsChanges()) {
+        compareRecords(update.held ? &update.old : nullptr, update.source.isConfig, update.written,
+                       update.held ? update.source.isConfig : true, changes);
+        report.changes = &changes;
+    }
     if (report.changed && !flags.dryRun) {
         noteFileChanged();
     }
@@ -222,8 +224,8 @@ bool readInputText(const Context& c, std::string& text) {
     text.clear();
     char buffer[8192];
     for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, c.in)) > 0;) {
-        if (text.size() + n > inputLinesLimit) {
-            c.refuse(standardInput, tooLong(inputLinesLimit, "settings"), inputKind);
+        if (text.size() + n > inputSettingsLimit) {
+            c.refuse(standardInput, tooLong(inputSettingsLimit, "settings"), inputKind);
             return false;
         }
         text.append(buffer, n);

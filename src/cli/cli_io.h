@@ -44,9 +44,9 @@ struct Context {
 bool isStandardStream(std::string_view name);
 
 // The most standard input gives: an executable read from "-", and the
-// NAME=VALUE lines of set.
+// settings of set (NAME=VALUE lines or a JSON document).
 constexpr std::size_t inputFileLimit = std::size_t{64} << 20;
-constexpr std::size_t inputLinesLimit = std::size_t{1} << 20;
+constexpr std::size_t inputSettingsLimit = std::size_t{1} << 20;
 
 // Forgets that standard input was read and files were changed, for a new
 // command.

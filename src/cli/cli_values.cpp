@@ -68,13 +68,15 @@ std::vector<std::string> valueNames(const NamedSetting& s) {
 }
 
 std::vector<std::string> valueLines(const NamedSetting& s) {
+    constexpr const char* bareDigits =
+        "bare digits need a letter A-F unless they read the same in decimal (7); 17 is refused";
     switch (s.kind) {
         case Kind::irqBase:
             return {"0x78 to 0xE8: a hex byte, as 0xD8, D8h or D8, and any byte in the 0x form",
-                    "bare digits need a letter A-F unless they read the same in decimal (7); 17 is refused"};
+                    bareDigits};
         case Kind::colour:
             return {"0x00 to 0xFF: a hex byte, background then foreground, as 0x1F, 1Fh or 1F",
-                    "bare digits need a letter A-F unless they read the same in decimal (7); 17 is refused"};
+                    bareDigits};
         case Kind::breakKeyBytes:
             return {"1 to 8 hex bytes separated by blanks: the shift byte, then the key's bytes",
                     "each as 0x46 or 46h, bare digits as for a colour; bytes left out are 0x00"};

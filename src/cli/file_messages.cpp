@@ -34,73 +34,56 @@ std::string versionMessage(std::uint16_t version) {
     return text;
 }
 
-// The message of each failure, and whether the system's reason follows it.
+// Each failure as a script names it, its message, and whether the
+// system's reason follows the message.
 struct Wording {
+    const char* kind;
     const char* text;
     bool withReason;
 };
 
 constexpr Wording wordingOf(FileFailure f) {
     switch (f) {
-        case FileFailure::none: return {"", false};
-        case FileFailure::cannotOpen: return {"Unable to open file.", true};
-        case FileFailure::cannotCreate: return {"Unable to create file.", true};
-        case FileFailure::read: return {"Read Error.", true};
-        case FileFailure::write: return {"Write Error.", true};
-        case FileFailure::seek: return {"Seek Error.", true};
-        case FileFailure::close: return {"Close Error.", true};
-        case FileFailure::busy: return {"File is busy; try again.", false};
-        case FileFailure::invalidConfig: return {"Invalid KQV CFG file.", false};
-        case FileFailure::unknownVersion: return {"", false};
-        case FileFailure::modifiedExe: return {"the executable has been modified (its CRC does not match)", false};
-        case FileFailure::noRecord: return {"no configuration record found", false};
-        case FileFailure::incompleteRecord: return {"the record block is incomplete", false};
+        case FileFailure::none: return {"", "", false};
+        case FileFailure::cannotOpen: return {"cannot-open", "Unable to open file.", true};
+        case FileFailure::cannotCreate: return {"cannot-create", "Unable to create file.", true};
+        case FileFailure::read: return {"read", "Read Error.", true};
+        case FileFailure::write: return {"write", "Write Error.", true};
+        case FileFailure::seek: return {"seek", "Seek Error.", true};
+        case FileFailure::close: return {"close", "Close Error.", true};
+        case FileFailure::busy: return {"busy", "File is busy; try again.", false};
+        case FileFailure::invalidConfig: return {"invalid-configuration", "Invalid KQV CFG file.", false};
+        case FileFailure::unknownVersion: return {"unknown-version", "", false};
+        case FileFailure::modifiedExe:
+            return {"modified-executable", "the executable has been modified (its CRC does not match)", false};
+        case FileFailure::noRecord: return {"no-record", "no configuration record found", false};
+        case FileFailure::incompleteRecord: return {"incomplete-record", "the record block is incomplete", false};
         case FileFailure::holdsRecordBlock:
-            return {"holds a KQV record; refusing to replace it with a configuration file (use apply)", false};
-        case FileFailure::damagedConfig: return {"is not a valid configuration file; refusing to replace it", false};
-        case FileFailure::notConfigFile: return {"is not a configuration file; refusing to replace it", false};
-        case FileFailure::unreadable: return {"cannot be read; refusing to replace it", true};
-        case FileFailure::notExecutable: return {"is a configuration file, not an executable", false};
-        case FileFailure::timesNotKeepable:
-            return {"its date and time can be kept only by its owner; nothing written (--touch writes it with the "
-                    "time of the change)",
+            return {"holds-record-block", "holds a KQV record; refusing to replace it with a configuration file "
+                    "(use apply)",
                     false};
-        case FileFailure::timesNotKept: return {"written, but its date and time could not be kept", true};
-        case FileFailure::changedOnDisk: return {"changed on disk since it was read; nothing written", false};
-        case FileFailure::changeRefused: return {"", false};
+        case FileFailure::damagedConfig:
+            return {"damaged-configuration", "is not a valid configuration file; refusing to replace it", false};
+        case FileFailure::notConfigFile:
+            return {"not-configuration", "is not a configuration file; refusing to replace it", false};
+        case FileFailure::unreadable: return {"unreadable", "cannot be read; refusing to replace it", true};
+        case FileFailure::notExecutable: return {"not-executable", "is a configuration file, not an executable", false};
+        case FileFailure::timesNotKeepable:
+            return {"times-not-keepable", "its date and time can be kept only by its owner; nothing written "
+                    "(--touch writes it with the time of the change)",
+                    false};
+        case FileFailure::timesNotKept:
+            return {"times-not-kept", "written, but its date and time could not be kept", true};
+        case FileFailure::changedOnDisk:
+            return {"changed-on-disk", "changed on disk since it was read; nothing written", false};
+        case FileFailure::changeRefused: return {"refused", "", false};
     }
-    return {"", false};
+    return {"", "", false};
 }
 
 }  // namespace
 
-const char* failureKind(FileFailure failure) {
-    switch (failure) {
-        case FileFailure::none: return "";
-        case FileFailure::cannotOpen: return "cannot-open";
-        case FileFailure::cannotCreate: return "cannot-create";
-        case FileFailure::read: return "read";
-        case FileFailure::write: return "write";
-        case FileFailure::seek: return "seek";
-        case FileFailure::close: return "close";
-        case FileFailure::busy: return "busy";
-        case FileFailure::invalidConfig: return "invalid-configuration";
-        case FileFailure::unknownVersion: return "unknown-version";
-        case FileFailure::modifiedExe: return "modified-executable";
-        case FileFailure::noRecord: return "no-record";
-        case FileFailure::incompleteRecord: return "incomplete-record";
-        case FileFailure::holdsRecordBlock: return "holds-record-block";
-        case FileFailure::damagedConfig: return "damaged-configuration";
-        case FileFailure::notConfigFile: return "not-configuration";
-        case FileFailure::unreadable: return "unreadable";
-        case FileFailure::notExecutable: return "not-executable";
-        case FileFailure::timesNotKeepable: return "times-not-keepable";
-        case FileFailure::timesNotKept: return "times-not-kept";
-        case FileFailure::changedOnDisk: return "changed-on-disk";
-        case FileFailure::changeRefused: return "refused";
-    }
-    return "";
-}
+const char* failureKind(FileFailure failure) { return wordingOf(failure).kind; }
 
 std::string fileMessage(const FileOutcome& outcome) {
     if (outcome.failure == FileFailure::unknownVersion) {

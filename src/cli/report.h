@@ -25,6 +25,8 @@ class Reporter {
 public:
     Reporter(const Context& c, bool json, bool dryRun);
 
+    // Whether a report shows what changed: a dry run's lines, or JSON.
+    bool showsChanges() const { return json_ || dryRun_; }
     // A context whose refusals are kept for the next report.
     const Context& quiet() const { return quiet_; }
     // The refusal the quiet context kept, as a failed file.

@@ -93,7 +93,7 @@ TEST_F(InputTest, InputPastItsBoundIsRefusedAndLeavesNothing) {
     // The lines of set have a bound of their own.
     const std::string cfg = writeRecord("a.cfg", defaultRecord);
     std::string lines;
-    while (lines.size() <= cli::inputLinesLimit) {
+    while (lines.size() <= cli::inputSettingsLimit) {
         lines += "default-radix=8\n";
     }
     const CliResult r = cli({"set", cfg, "-"}, lines);

@@ -170,6 +170,18 @@ private:
     }
 };
 
+// The value of s, appended to assignments; a usage status when s was
+// given already.
+int addOnce(const Context& c, const NamedSetting* s, std::string value, std::vector<Assignment>& assignments) {
+    for (const Assignment& earlier : assignments) {
+        if (earlier.setting == s) {
+            return c.usage(s->name + " is given more than once");
+        }
+    }
+    assignments.push_back({s, std::move(value)});
+    return statusDone;
+}
+
 // The assignment NAME=VALUE, appended to assignments; a usage status
 // when it is none.
 int addAssignment(const Context& c, std::string_view text, std::vector<Assignment>& assignments) {
@@ -182,13 +194,7 @@ int addAssignment(const Context& c, std::string_view text, std::vector<Assignmen
     if (s == nullptr) {
         return c.usage("no setting called '" + escapedText(name) + "'");
     }
-    for (const Assignment& earlier : assignments) {
-        if (earlier.setting == s) {
-            return c.usage(s->name + " is given more than once");
-        }
-    }
-    assignments.push_back({s, std::string(blanksTrimmed(text.substr(eq + 1)))});
-    return statusDone;
+    return addOnce(c, s, std::string(blanksTrimmed(text.substr(eq + 1))), assignments);
 }
 
 // What standard input gives: one JSON document when its first character
@@ -207,12 +213,9 @@ int addInputAssignments(const Context& c, std::vector<Assignment>& assignments) 
             return c.usage("(standard input): " + problem);
         }
         for (auto& [setting, value] : given) {
-            for (const Assignment& earlier : assignments) {
-                if (earlier.setting == setting) {
-                    return c.usage(setting->name + " is given more than once");
-                }
+            if (const int status = addOnce(c, setting, std::move(value), assignments); status != statusDone) {
+                return status;
             }
-            assignments.push_back({setting, std::move(value)});
         }
         return statusDone;
     }
