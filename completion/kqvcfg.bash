@@ -3,9 +3,40 @@
 # bash: source this file (installed, bash-completion loads it by itself).
 # zsh:  autoload -U +X bashcompinit && bashcompinit && source this file.
 
+_kqvcfg_unquote() {
+    # The word as typed ($1) as the shell would read it: backslashes and
+    # quotes taken away ('Keypad\ ' is "Keypad "). A backslash at the end
+    # stays, as the start of the "\\" that stands for a backslash.
+    local word=$1 out="" quote="" c i
+    for ((i = 0; i < ${#word}; i++)); do
+        c=${word:$i:1}
+        if [[ $quote == "'" ]]; then
+            [[ $c == "'" ]] && quote="" || out+=$c
+        elif [[ $c == "\\" ]]; then
+            if ((i + 1 < ${#word})); then
+                i=$((i + 1))
+                c=${word:$i:1}
+                # Inside double quotes a backslash escapes only these.
+                [[ $quote == '"' && $c != ['"$`\\'] ]] && out+="\\"
+            fi
+            out+=$c
+        elif [[ $c == '"' ]]; then
+            [[ $quote == '"' ]] && quote="" || quote='"'
+        elif [[ $c == "'" && -z $quote ]]; then
+            quote="'"
+        else
+            out+=$c
+        fi
+    done
+    printf '%s' "$out"
+}
+
 _kqvcfg_add() {
-    # Adds each line of $2 that starts with $1, quoted for the shell.
-    local prefix=$1 line
+    # Adds each line of $2 that starts with the word $1 (as typed, quoted
+    # or not), quoted for the shell as it would be typed: "Keypad *" as
+    # Keypad\ \*, "Ctrl+\" as Ctrl+\\.
+    local prefix line
+    prefix=$(_kqvcfg_unquote "$1")
     while IFS= read -r line; do
         if [[ -n $line && $line == "$prefix"* ]]; then
             COMPREPLY+=("$(printf '%q' "$line")")

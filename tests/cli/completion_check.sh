@@ -54,6 +54,20 @@ offers set KQV.CFG key-definitions = -- Microsoft Borland Custom
 offers set KQV.CFG default-radix=1 -- default-radix=10 default-radix=16
 offers set KQV.CFG break-key=Ctrl+F1 -- break-key=Ctrl+F1 break-key=Ctrl+F10
 offers set KQV.CFG break-key = "Keypad 7" -- 'Keypad\ 7'
+# A value with blanks completes as one word, however much of it is typed
+# and whether or not the shell split the word at the '='.
+keypad=('Keypad\ \*' 'Keypad\ 7' 'Keypad\ 8' 'Keypad\ 9' 'Keypad\ -' 'Keypad\ 4' 'Keypad\ 5' 'Keypad\ 6'
+  'Keypad\ +' 'Keypad\ 1' 'Keypad\ 2' 'Keypad\ 3' 'Keypad\ 0' 'Keypad\ Enter' 'Keypad\ /')
+offers set KQV.CFG break-key = Keyp -- "${keypad[@]}"
+offers set KQV.CFG break-key = 'Keypad\ ' -- "${keypad[@]}"
+offers set KQV.CFG break-key=Keyp -- "${keypad[@]/#/break-key=}"
+offers set KQV.CFG break-key = 'Keypad\ E' -- 'Keypad\ Enter'
+offers set KQV.CFG break-key = '"Keypad E' -- 'Keypad\ Enter'
+offers set KQV.CFG break-key = "'Keypad 7" -- 'Keypad\ 7'
+# A backslash is offered as it is typed, doubled; typed, or half typed, it
+# still matches.
+offers set KQV.CFG break-key = 'Ctrl+\' -- 'Ctrl+\\'
+offers set KQV.CFG break-key = 'Ctrl+\\' -- 'Ctrl+\\'
 offers set KQV.CFG no-such = -- 
 # A number or the directory: nothing to offer, whatever names says of it.
 offers set KQV.CFG colour.border= -- 
@@ -72,7 +86,7 @@ zsh_offers() {
   local got want
   got=$(zsh -f -c 'autoload -U +X compinit && compinit -u -D; autoload -U +X bashcompinit && bashcompinit
     source "$1"; shift; setopt ksharrays
-    COMP_WORDS=("$@"); COMP_CWORD=$(($# - 1)); _kqvcfg; print -l -- "${COMPREPLY[@]}"' \
+    COMP_WORDS=("$@"); COMP_CWORD=$(($# - 1)); _kqvcfg; print -rl -- "${COMPREPLY[@]}"' \
     zsh "$completion" "$kqvcfg" "${words[@]}" | sort)
   want=$(printf '%s\n' "${expected[@]}" | sort)
   if [ "$got" != "$want" ]; then
@@ -85,6 +99,7 @@ if command -v zsh >/dev/null 2>&1; then
   zsh_offers show K -- KQV.CFG KQV.EXE Keep
   zsh_offers set KQV.CFG default-radix=1 -- default-radix=10 default-radix=16
   zsh_offers set KQV.CFG key-def -- key-definitions=
+  zsh_offers set KQV.CFG break-key = 'Keypad\ E' -- 'Keypad\ Enter'
 else
   echo "completion: zsh is not installed; its check is left out"
 fi
