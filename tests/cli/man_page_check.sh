@@ -17,7 +17,8 @@ else
 fi
 [ -z "$lint" ] || fail "the linter says: $lint"
 
-for section in NAME SYNOPSIS DESCRIPTION COMMANDS SETTINGS FILES "EXIT STATUS" EXAMPLES; do
+for section in NAME SYNOPSIS DESCRIPTION "FULL-SCREEN PROGRAM" COMMANDS SETTINGS ENVIRONMENT FILES "EXIT STATUS" \
+  EXAMPLES; do
   grep -qx ".SH $section" "$page" || fail "no section $section"
 done
 
@@ -27,6 +28,22 @@ section() { awk -v s=".SH $1" '$0 == s { on = 1; next } /^\.SH / { on = 0 } on' 
 tagged() { awk 'prev ~ /^\.T[PQ]$/ && /^\.BI? / { print $2 } { prev = $0 }' | sed 's/\\-/-/g; s/\\e/\\/g'; }
 
 diff <(section SETTINGS | tagged) <("$kqvcfg" names) >&2 || fail "SETTINGS names differ from 'kqvcfg names'"
+
+# The full-screen program: its keys and the main menu's entries, each a tag
+# of its own; the line editor's Ins, the capture's cancel and the size
+# notice's Ctrl+C in its text.
+screen=$(section "FULL-SCREEN PROGRAM" | sed 's/\\-/-/g')
+for tag in Up Down Enter Esc Debugging Screen Colours Keys Directory Defaults Load Save Quit Left Right Home End \
+  Backspace Del Ins; do
+  grep -qE "^\.(B|BR) (.*[\" ])?$tag(\"|,| |$)" <<<"$screen" || fail "FULL-SCREEN PROGRAM has no tag for $tag"
+done
+for text in "Enter to abort" "Enter alone" "monochrome" "Ctrl+C" "KQVCFG needs at least 80x24"; do
+  grep -qF "$text" <<<"$screen" || fail "FULL-SCREEN PROGRAM does not say '$text'"
+done
+# Every variable the program reads.
+for variable in TERM TERMINFO TERMINFO_DIRS ESCDELAY TMPDIR; do
+  section ENVIRONMENT | grep -qE "^\.(B|BR) (.*[\" ])?$variable(\"|,| |$)" || fail "ENVIRONMENT does not name $variable"
+done
 diff <(section COMMANDS | tagged) <("$kqvcfg" names --commands | cut -d' ' -f1) >&2 ||
   fail "COMMANDS differ from 'kqvcfg names --commands'"
 
