@@ -54,6 +54,19 @@ void KeyDecoder::emit(KeyCode k) {
     mods_[at] = emitMods_;
     pads_[at] = emitPad_;
     ++count_;
+    ++keyCount_;
+}
+
+void KeyDecoder::emitMouse(const MouseEvent& m) {
+    if (count_ == queueSize) {
+        return;
+    }
+    const int at = (head_ + count_) % queueSize;
+    queue_[at] = 0;
+    mice_[at] = m;
+    mods_[at] = 0;
+    pads_[at] = {};
+    ++count_;
 }
 
 void KeyDecoder::emitNamed(Named k, const Mods& m, PadKey pad) {
@@ -72,24 +85,38 @@ void KeyDecoder::emitKeypad(std::uint8_t final, const Mods& m) {
     emitPad_ = {};
 }
 
-KeyCode KeyDecoder::takeKey() {
+InputEvent KeyDecoder::takeInput() {
     takenMods_ = 0;
     takenPad_ = {};
+    InputEvent e;
     if (count_ == 0) {
-        return 0;
+        return e;
     }
     takenMods_ = mods_[head_];
     takenPad_ = pads_[head_];
-    const KeyCode k = queue_[head_];
+    e.key = queue_[head_];
+    if (e.key == 0) {
+        e.mouse = mice_[head_];
+    } else {
+        --keyCount_;
+    }
     head_ = (head_ + 1) % queueSize;
     --count_;
-    return k;
+    return e;
+}
+
+KeyCode KeyDecoder::takeKey() {
+    while (count_ > 0 && queue_[head_] == 0) {
+        takeInput();
+    }
+    return takeInput().key;
 }
 
 void KeyDecoder::reset() {
     state_ = State::ground;
     head_ = 0;
     count_ = 0;
+    keyCount_ = 0;
 }
 
 // A character typed with Alt: the ESC-prefixed form and the meta bit. A
@@ -179,6 +206,12 @@ void KeyDecoder::feed(std::uint8_t byte) {
         case State::utf8:
             utf8Byte(byte);
             return;
+        case State::x10:
+            // Any byte at all: the report's button and position.
+            if (--x10Left_ == 0) {
+                state_ = State::ground;
+            }
+            return;
         case State::csi:
         case State::ss3:
         case State::linuxFn:
@@ -235,6 +268,12 @@ void KeyDecoder::sequenceByte(std::uint8_t byte) {
     }
     if (state_ == State::csi && len_ == 0 && byte == '[') {
         state_ = State::linuxFn;
+        return;
+    }
+    if (state_ == State::csi && len_ == 0 && byte == 'M') {
+        // A mouse report in the X10 form: three bytes of any value follow.
+        state_ = State::x10;
+        x10Left_ = 3;
         return;
     }
     if (byte >= 0x30 && byte <= 0x3F) {

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 
+#include "platform/host/mouse_event.h"
 #include "platform/input/key_tables.h"
 #include "platform/input/keycodes.h"
 
@@ -19,8 +20,9 @@ TerminalFlavour flavourOf(const char* term);
 // Turns the bytes a terminal sends into BIOS key codes: characters (UTF-8
 // is taken back to code page 437), control characters, and the escape
 // sequences of function, cursor and Alt keys in their xterm, rxvt, Linux
-// console and tmux forms, with modifiers. Sequences it does not know are
-// dropped whole. Holds no more than one sequence and a small queue of keys;
+// console and tmux forms, with modifiers; and the terminal's mouse reports
+// (SGR form) into mouse events, queued in order with the keys. Sequences it
+// does not know, and mouse reports in the old X10 form, are dropped whole. Holds no more than one sequence and a small queue of keys;
 // nothing is allocated.
 class KeyDecoder {
 public:
@@ -55,9 +57,17 @@ public:
     // -1 when nothing is held and the wait may last for ever.
     int waitMs() const;
 
-    bool hasKey() const { return count_ > 0; }
-    // The oldest decoded key; 0 when there is none.
+    // A key is queued (mouse events aside).
+    bool hasKey() const { return keyCount_ > 0; }
+    // The oldest decoded key; mouse events queued before it are dropped.
+    // 0 when there is none.
     KeyCode takeKey();
+
+    // A key or a mouse event is queued.
+    bool hasInput() const { return count_ > 0; }
+    // The oldest key or mouse event; key 0 and no mouse event when there is
+    // none (check hasInput first).
+    InputEvent takeInput();
 
     // The modifier keys the terminal reported with the key last taken, also
     // those its key code does not show (Shift with a cursor key).
@@ -78,7 +88,7 @@ public:
     void setCapturing(bool on) { capturing_ = on; }
 
 private:
-    enum class State : std::uint8_t { ground, esc, escLate, escEsc, csi, ss3, linuxFn, skip, utf8 };
+    enum class State : std::uint8_t { ground, esc, escLate, escEsc, csi, ss3, linuxFn, skip, utf8, x10 };
 
     static constexpr int maxParams = 4;
     static constexpr int maxSequence = 24;
@@ -98,6 +108,8 @@ private:
     void tildeKey(int number, int mod);
     void otherKey(int c, int mod);
     void emit(KeyCode k);
+    void emitMouse(const MouseEvent& m);
+    void mouseReport(std::uint8_t final);
     void emitNamed(keys::Named k, const keys::Mods& m, keys::PadKey pad = {});
     void emitKeypad(std::uint8_t final, const keys::Mods& m);
     void emitAlt(std::uint8_t c);
@@ -118,7 +130,10 @@ private:
     std::uint8_t utf8Need_ = 0;
     std::uint8_t utf8Have_ = 0;
 
-    KeyCode queue_[queueSize] = {};
+    std::uint8_t x10Left_ = 0;  // bytes of an X10 mouse report still to come
+
+    KeyCode queue_[queueSize] = {};  // 0: the slot holds a mouse event
+    MouseEvent mice_[queueSize] = {};
     std::uint8_t mods_[queueSize] = {};
     keys::PadKey pads_[queueSize] = {};
     std::uint8_t emitMods_ = 0;
@@ -127,6 +142,7 @@ private:
     keys::PadKey takenPad_;
     int head_ = 0;
     int count_ = 0;
+    int keyCount_ = 0;
 };
 
 }  // namespace kqv::platform

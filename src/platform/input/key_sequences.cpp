@@ -47,6 +47,12 @@ bool KeyDecoder::parseParams() {
 
 void KeyDecoder::finishCsi(std::uint8_t final) {
     state_ = State::ground;
+    if (len_ > 0 && seq_[0] == '<') {
+        if (final == 'M' || final == 'm') {
+            mouseReport(final);
+        }
+        return;
+    }
     if (!parseParams()) {
         return;
     }
