@@ -18,7 +18,13 @@ namespace kqv::cli {
 
 namespace {
 
-constexpr char versionText[] = "kqvcfg 1.00\n";
+// KQV_VERSION is the project's version; KQV_COMMIT, when built from a
+// clone, the commit (cmake/Version.cmake).
+#ifdef KQV_COMMIT
+constexpr char versionText[] = "kqvcfg " KQV_VERSION " (commit " KQV_COMMIT ")\n";
+#else
+constexpr char versionText[] = "kqvcfg " KQV_VERSION "\n";
+#endif
 
 // A word that is no file: no such file exists and it has neither a dot nor
 // a directory separator, as "KQV.CFG" or "./show" have.

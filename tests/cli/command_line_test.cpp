@@ -251,7 +251,12 @@ TEST_F(CliTest, UsageErrorsAndHelp) {
     EXPECT_EQ(help.status, 0);
     EXPECT_NE(help.out.find("kqvcfg set KQV.CFG"), std::string::npos);
     EXPECT_EQ(help.err, "");
-    EXPECT_EQ(cli({"--version"}).out, "kqvcfg 1.00\n");
+    // The version, and the commit when built from a clone.
+    const std::string version = cli({"--version"}).out;
+    EXPECT_TRUE(version == "kqvcfg 1.00\n" ||
+                (version.starts_with("kqvcfg 1.00 (commit ") && version.ends_with(")\n") &&
+                 version.find('\n') == version.size() - 1))
+        << version;
 }
 
 TEST_F(CliTest, FullScreenArgumentsAreHandedOn) {

@@ -59,7 +59,7 @@ TEST_F(ConventionsTest, ArgumentVectors) {
         {{"show", "--jsno", "A.CFG"}, "", 2, "", ab},
         {{"show", "A.CFG", "--json"}, "", 0, "{\"format\": 1, \"file\": \"A.CFG\", ...", ab},
         {{"show", "--", "--json"}, "", 1, "", ab},
-        {{"check", "--version"}, "", 0, "kqvcfg 1.00\n", ab},
+        {{"check", "--version"}, "", 0, "kqvcfg 1.00...", ab},
         {{"--", "show"}, "", -1, "", ab},
         {{"-"}, "", 2, "", ab},
         {{"diff", "A.CFG", "A.CFG"}, "", 0, "", ab},

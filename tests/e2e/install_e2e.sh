@@ -13,7 +13,16 @@ fail() { echo "FAIL: $*"; exit 1; }
 cmake --install "$build" --prefix "$prefix" >/dev/null
 export PATH=$prefix/bin:$PATH
 [ "$(command -v kqvcfg)" = "$prefix/bin/kqvcfg" ] || fail "kqvcfg is not the installed one"
-[ "$(kqvcfg --version)" = "kqvcfg 1.00" ] || fail "kqvcfg --version"
+# The version, and the commit when built from a clone: one the clone holds.
+version=$(kqvcfg --version)
+source=$(sed -n 's/^CMAKE_HOME_DIRECTORY:INTERNAL=//p' "$build/CMakeCache.txt")
+if git -C "$source" rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+  [[ $version =~ ^kqvcfg\ 1\.00\ \(commit\ (.*-g)?([0-9a-f]{7,})(-dirty)?\)$ ]] ||
+    fail "kqvcfg --version says '$version'"
+  git -C "$source" cat-file -e "${BASH_REMATCH[2]}^{commit}" || fail "no commit ${BASH_REMATCH[2]} in $source"
+else
+  [ "$version" = "kqvcfg 1.00" ] || fail "kqvcfg --version says '$version'"
+fi
 echo "ok: the program runs from PATH"
 
 page=$prefix/share/man/man1/kqvcfg.1

@@ -11,7 +11,7 @@ e2e_init "$top/scripts/start.sh"
 
 # The first run builds; without a command it would need a terminal.
 version=$(cd "$E2E_DIR" && "$top/scripts/start.sh" --version) || exit 1
-e2e_check "start.sh passes its arguments on" [ "$version" = "kqvcfg 1.00" ]
+e2e_check "start.sh passes its arguments on" [ "${version%% (commit *}" = "kqvcfg 1.00" ]
 quiet=$(cd "$E2E_DIR" && "$top/scripts/start.sh" --version 2>&1 >/dev/null)
 e2e_check "start.sh is quiet when there is nothing to build" [ -z "$quiet" ]
 
