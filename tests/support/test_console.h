@@ -44,14 +44,44 @@ public:
         cursor = c;
         ++presents;
     }
-    std::uint16_t readKey() override {
+    // Mouse events in the script: a 0 in keys stands for the next of these.
+    std::deque<platform::MouseEvent> mice;
+    void mouse(platform::MouseEvent::Action action, platform::MouseEvent::Button button, int row, int col) {
+        keys.push_back(0);
+        mice.push_back({action, button, static_cast<std::uint8_t>(row), static_cast<std::uint8_t>(col)});
+    }
+    // A press and its release, as a terminal reports a click.
+    void click(int row, int col, platform::MouseEvent::Button button = platform::MouseEvent::Button::left) {
+        mouse(platform::MouseEvent::Action::press, button, row, col);
+        mouse(platform::MouseEvent::Action::release, button, row, col);
+    }
+    void rightClick(int row, int col) { click(row, col, platform::MouseEvent::Button::right); }
+    void wheel(bool up, int row, int col) {
+        mouse(up ? platform::MouseEvent::Action::wheelUp : platform::MouseEvent::Action::wheelDown,
+              platform::MouseEvent::Button::none, row, col);
+    }
+
+    platform::InputEvent readInput() override {
         if (keys.empty()) {
             throw RunEnded{false};
         }
-        const std::uint16_t k = keys.front();
+        platform::InputEvent e{keys.front(), {}};
         keys.pop_front();
         ++keysRead;
-        return k;
+        if (e.key == 0) {
+            e.mouse = mice.front();
+            mice.pop_front();
+        }
+        return e;
+    }
+    // Keys only, as a console without a mouse: scripted mouse events are passed over.
+    std::uint16_t readKey() override {
+        for (;;) {
+            const platform::InputEvent e = readInput();
+            if (!e.isMouse()) {
+                return e.key;
+            }
+        }
     }
     void retrace() override { ++retraces; }
     [[noreturn]] void endProgram() override { throw RunEnded{true}; }

@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
 
+#include "platform/host/mouse_event.h"
+
 namespace kqv::platform {
 
 // Where the hardware cursor is and how it looks. Row 25 means hidden.
@@ -15,7 +17,8 @@ constexpr int screenRows = 25;
 constexpr int videoBytes = screenCols * screenRows * 2;
 
 // The display and keyboard of the machine: an 80x25 cell buffer shown on
-// request, and a blocking key read returning BIOS key codes.
+// request, and a blocking key read returning BIOS key codes; beside the
+// keys, the mouse where there is one.
 class Console {
 public:
     virtual ~Console() = default;
@@ -30,6 +33,11 @@ public:
     // Waits for one key press and returns its key code: the character, or
     // the scan code times 256. Blocks; never returns 0.
     virtual std::uint16_t readKey() = 0;
+
+    // Waits for a key press, as readKey, or a mouse event, where the
+    // display reports the mouse. Blocks. A console without a mouse gives
+    // keys only.
+    virtual InputEvent readInput() { return InputEvent{readKey(), {}}; }
 
     // A point where a whole frame may be shown (vertical retrace). Never sleeps.
     virtual void retrace() {}

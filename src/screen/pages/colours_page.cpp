@@ -7,6 +7,7 @@
 #include "core/text/fixed_text.h"
 #include "screen/items/setting_labels.h"
 #include "screen/pages/preview_screens.h"
+#include "screen/ui/mouse_clicks.h"
 
 namespace kqv {
 
@@ -61,6 +62,16 @@ void drawBox(unsigned b, unsigned f) {
     putCell(f + 1, right, 0xB3, boxAttr);
 }
 
+// The grid cell under a click: background b, foreground f.
+bool gridCellAt(const platform::MouseEvent& m, unsigned& b, unsigned& f) {
+    if (m.row < 1 || m.row > 16 || m.col < 1 || m.col > 24) {
+        return false;
+    }
+    b = (m.col - 1u) / 3;
+    f = m.row - 1u;
+    return true;
+}
+
 // The preview over the whole screen and the ColoursWindow's empty frame on
 // it; the menu loop draws the items.
 void redrawPreview() {
@@ -112,7 +123,23 @@ void pickColour(std::uint8_t entry) {
         bool moved = false;
         while (!moved) {
             moved = true;
-            switch (readKey()) {
+            const platform::InputEvent in = readInput();
+            KeyCode k = in.key;
+            if (in.isMouse()) {
+                unsigned b = 0;
+                unsigned f = 0;
+                k = isEscClick(in.mouse) ? key::esc : 0;
+                if (in.mouse.pressed(platform::MouseEvent::Button::left) && gridCellAt(in.mouse, b, f)) {
+                    if (b == background && f == foreground) {
+                        k = key::enter;
+                    } else {
+                        background = b;
+                        foreground = f;
+                        continue;
+                    }
+                }
+            }
+            switch (k) {
                 case key::enter:
                     return;
                 case key::esc:

@@ -9,6 +9,7 @@
 #include "platform/host/vectors.h"
 #include "screen/items/binding.h"
 #include "screen/pages/dialog_texts.h"
+#include "screen/ui/mouse_clicks.h"
 
 namespace kqv {
 
@@ -125,7 +126,8 @@ void selectIrqBase() {
     }
     displayPendingBase();
     for (;;) {
-        const KeyCode k = readKey();
+        const platform::InputEvent in = readInput();
+        const KeyCode k = in.isMouse() ? menuKeyOf(in.mouse) : in.key;
         if (k == key::esc) {
             popWindow();
             return;

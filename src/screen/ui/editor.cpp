@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "core/text/strings.h"
+#include "screen/ui/mouse_clicks.h"
 #include "screen/ui/screen.h"
 #include "screen/ui/window.h"
 
@@ -113,6 +114,22 @@ void showField(const WindowRec& w, const ItemRec& field, std::uint16_t span) {
                  static_cast<std::uint8_t>(col % 80));
 }
 
+// A click on the field's cells moves the edit cursor there, at most to
+// the end of the text; true when it did.
+bool clickInField(const platform::MouseEvent& m, const WindowRec& w, const ItemRec& field, std::uint16_t span) {
+    if (!m.pressed(platform::MouseEvent::Button::left)) {
+        return false;
+    }
+    // The field's cells run on to the next row as showField draws them.
+    const int start = (w.row + field.row) * 80 + w.col + field.col;
+    const int at = m.row * 80 + m.col - start;
+    if (m.col >= 80 || at < 0 || at >= span) {
+        return false;
+    }
+    editPos = static_cast<std::uint16_t>(at < editEnd ? at : editEnd);
+    return true;
+}
+
 void typeChar(char c) {
     if (editEnd >= editLimit) {
         return;
@@ -156,7 +173,12 @@ bool editLine(const char* initial) {
         if (draw) {
             showField(w, field, span);
         }
-        const KeyCode k = readKey();
+        const platform::InputEvent in = readInput();
+        if (in.isMouse() && !isEscClick(in.mouse)) {
+            draw = clickInField(in.mouse, w, field, span);
+            continue;
+        }
+        const KeyCode k = in.isMouse() ? key::esc : in.key;
         draw = true;
         if (const EditAction action = findAction(k)) {
             if (action()) {

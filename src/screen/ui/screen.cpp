@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/host/scan_codes.h"
+#include "screen/ui/mouse_clicks.h"
 #include "screen/ui/window.h"
 
 namespace kqv {
@@ -118,9 +119,21 @@ void clearScreen() {
     }
 }
 
-KeyCode readKey() {
+platform::InputEvent readInput() {
     platform::console().present(video.data(), hardwareCursor);
-    return platform::console().readKey();
+    return platform::console().readInput();
+}
+
+KeyCode readKey() {
+    for (;;) {
+        const platform::InputEvent e = readInput();
+        if (!e.isMouse()) {
+            return e.key;
+        }
+        if (isEscClick(e.mouse)) {
+            return key::esc;
+        }
+    }
 }
 
 std::uint8_t readScanCode() {

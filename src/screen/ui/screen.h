@@ -48,6 +48,10 @@ void drawPlain(int entry, const char* text, std::size_t length, std::size_t widt
 // Writes one character and attribute straight into the buffer, not through
 // the Palette; a cell outside the screen is dropped.
 void putCell(unsigned row, unsigned col, std::uint8_t ch, std::uint8_t attr);
+// Shows the screen, then waits for a key or a mouse event.
+platform::InputEvent readInput();
+// Shows the screen, then waits for a key. A right click is read as Esc;
+// other mouse events are dropped.
 KeyCode readKey();
 // Shows the screen, then waits for the next byte of the keyboard's scan-code
 // source (switched on only while the break key is captured).

@@ -3,6 +3,8 @@
 #include <array>
 #include <cstring>
 
+#include "screen/ui/mouse_clicks.h"
+
 namespace kqv {
 
 WindowRec* currentWindow = nullptr;
@@ -187,7 +189,8 @@ void runMenu() {
         drawItems();
         bool redraw = false;
         while (!redraw) {
-            switch (readKey()) {
+            const platform::InputEvent in = readInput();
+            switch (in.isMouse() ? menuKeyOf(in.mouse) : in.key) {
                 case key::up:
                     prevItem();
                     redraw = true;

@@ -370,5 +370,42 @@ TEST_F(ColoursPageTest, ResetDefaultColoursReachesTheRecordWhenThePageCloses) {
     }
 }
 
+// The mouse alone, but for the file's name: a click on the page's entry,
+// on a class, on a grid cell (the preview follows), on it again to accept,
+// a right click to leave the page, then Save.
+TEST_F(ColoursPageTest, MouseAlonePicksAColourAndSavesIt) {
+    console.click(3, 2);                   // Colours
+    console.click(1, 5);                   // Normal Text, 07h
+    console.click(0, 5);                   // the grid's frame
+    console.click(5, 26);                  // beside the grid
+    console.wheel(false, 5, 8);
+    console.click(5, 7);                   // background 2, foreground 4
+    console.click(5, 9, platform::MouseEvent::Button::middle);
+    run();
+    EXPECT_EQ(Palette[0], 0x24);
+    EXPECT_EQ(charAt(4, 6), 0xDA) << "the box around the clicked cell";
+
+    restart();
+    const std::string name = dir.file("mouse.cfg");
+    console.click(3, 2);
+    console.click(1, 5);
+    console.click(5, 7);
+    console.click(5, 9);                   // the current cell: accepted
+    console.click(2, 5);                   // Border, 02h
+    console.click(16, 24);                 // background 7, foreground 15
+    console.rightClick(16, 24);            // Esc: Border keeps 02h
+    console.rightClick(20, 70);            // Esc: the page closes, the record takes the colours
+    console.click(9, 2);                   // Save
+    console.click(10, 16);                 // Save .CFG file
+    enterName(name);
+    run();
+    EXPECT_EQ(workingRecord.byte(rec::colours), 0x24);
+    EXPECT_EQ(workingRecord.byte(rec::colours + 1), 0x02);
+    const Bytes saved = readBytes(name);
+    ASSERT_EQ(saved.size(), recordSize);
+    EXPECT_EQ(saved[rec::colours], 0x24);
+    EXPECT_EQ(saved[rec::colours + 1], 0x02);
+}
+
 }  // namespace
 }  // namespace kqv::test

@@ -226,6 +226,63 @@ TEST_F(DebuggingPageTest, AVectorInUseAsksFirst) {
     }
 }
 
+// The label's text runs past its width up to the value; a click there
+// chooses it too. The wheel moves the base, a click on it is Enter, and
+// the question's answers are clicked.
+TEST_F(DebuggingPageTest, MouseDrivesTheSelectorAndItsQuestion) {
+    using Action = platform::MouseEvent::Action;
+    using Button = platform::MouseEvent::Button;
+    struct Case {
+        const char* what;
+        int answerRow;  // 0: a right click
+        std::uint8_t stored;
+        WindowRec* window;
+    };
+    const Case cases[] = {
+        {"Yes", 10, 0xD9, &DebuggingWindow},
+        {"No", 11, 0xD8, &DebuggingWindow},
+        {"right click", 0, 0xD8, &DebuggingWindow},
+        {"the question's text", 8, 0xD8, &VectorWarningWindow},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        vectors = TestVectorTable{};
+        vectors.occupy(0xE0);
+        console.click(pageRow(2), 40);
+        console.wheel(false, 0, 0);
+        console.click(selectorRow + 1, 39);
+        if (c.answerRow == 0) {
+            console.mouse(Action::press, Button::right, 20, 70);
+        } else {
+            console.click(c.answerRow, 38);
+        }
+        runPage(0xD8, {});
+        EXPECT_EQ(currentWindow, c.window) << c.what;
+        EXPECT_EQ(workingRecord.byte(rec::picIrqBase), c.stored) << c.what;
+    }
+}
+
+TEST_F(DebuggingPageTest, WheelInTheSelectorAndClicksBesideTheBase) {
+    // Clicks on the vector lines and the label beside the base do nothing.
+    console.click(pageRow(2), 16);
+    console.wheel(true, 0, 0);
+    console.wheel(true, 0, 0);
+    console.click(vectorLineRow, 25);
+    console.click(selectorRow + 1, 25);
+    runPage(0xDA, {});
+    EXPECT_EQ(currentWindow, &IrqBaseWindow);
+    EXPECT_EQ(rowText(selectorRow + 1, 39, 2), "D8");
+    EXPECT_EQ(workingRecord.byte(rec::picIrqBase), 0xDA);
+
+    SetUp();
+    console.click(pageRow(2), 16);
+    console.wheel(true, 0, 0);
+    console.click(selectorRow + 1, 39);
+    runPage(0xDA, {});
+    EXPECT_EQ(currentWindow, &DebuggingWindow);
+    EXPECT_EQ(workingRecord.byte(rec::picIrqBase), 0xD9);
+}
+
 // Without a table of its own the program lists the captured reference
 // table, in which the default range is free.
 TEST_F(ProgramTest, SelectorUsesTheReferenceTableByDefault) {

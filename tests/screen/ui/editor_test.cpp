@@ -140,10 +140,10 @@ TEST_F(EditorTest, CharactersDeletedFromALongTextDoNotStayOnTheScreen) {
 // whether the editor drew the field again after the key before it.
 class ScribblingConsole : public ScriptedConsole {
 public:
-    std::uint16_t readKey() override {
-        const std::uint16_t k = ScriptedConsole::readKey();
+    platform::InputEvent readInput() override {
+        const platform::InputEvent e = ScriptedConsole::readInput();
         video[(5 * 80 + 3) * 2] = '#';
-        return k;
+        return e;
     }
 };
 
@@ -188,6 +188,75 @@ TEST_F(EditorTest, InsertModeAndCursorShapeCarryOverToTheNextEdit) {
     EXPECT_EQ(text(), "Xbc");
     EXPECT_EQ(insertMode, 0);
     EXPECT_EQ(hardwareCursor.shape, 0x0607);
+}
+
+// A click on the field puts the cursor there, at most after the last
+// character; a typed character shows where it went.
+TEST_F(EditorTest, ClickMovesTheCursorWithinTheText) {
+    struct Case {
+        const char* what;
+        int row, col;
+        std::string text;
+    } cases[] = {
+        {"third character", fieldRow, fieldCol + 2, "abXdef"},
+        {"first", fieldRow, fieldCol, "Xbcdef"},
+        {"past the text, inside the field", fieldRow, fieldCol + 8, "abcdefX"},
+        {"last cell of the field", fieldRow, fieldCol + 9, "abcdefX"},
+        {"past the field", fieldRow, fieldCol + 10, "abXdef"},
+        {"before the field", fieldRow, fieldCol - 1, "abXdef"},
+        {"row above", fieldRow - 1, fieldCol + 4, "abXdef"},
+        {"off the screen", 255, 255, "abXdef"},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        items[1].width = 10;
+        pushWindow(window);
+        console.script({key::home, key::right, key::right});
+        console.click(c.row, c.col);
+        console.script({'X', key::enter});
+        runPart([&] { accepted = editLine("abcdef"); });
+        EXPECT_TRUE(accepted) << c.what;
+        EXPECT_EQ(text(), c.text) << c.what;
+    }
+}
+
+TEST_F(EditorTest, ClickOnATextRunningOnToTheNextRow) {
+    // 78 characters from column 3: the last one at the start of the next row.
+    const std::string initial = std::string(77, 'M') + "Q";
+    items[1].width = 10;
+    pushWindow(window);
+    console.click(fieldRow + 1, 0);
+    console.script({key::del, key::enter});
+    runPart([&] { accepted = editLine(initial.c_str()); });
+    EXPECT_EQ(text(), std::string(77, 'M'));
+    EXPECT_EQ(editPos, 77);
+}
+
+TEST_F(EditorTest, RightClickIsEscAndOtherButtonsDoNothing) {
+    items[1].width = 10;
+    pushWindow(window);
+    console.click(fieldRow, fieldCol, platform::MouseEvent::Button::middle);
+    console.wheel(true, fieldRow, fieldCol);
+    console.script({'Z'});
+    console.rightClick(fieldRow, fieldCol);
+    console.script({key::enter});
+    runPart([&] { accepted = editLine("abc"); });
+    EXPECT_FALSE(accepted);
+    EXPECT_EQ(console.keys.size(), 2u) << "the release and Enter are left";
+}
+
+TEST_F(EditorTest, OnlyAClickThatMovesTheCursorRedraws) {
+    ScribblingConsole scribbling;
+    platform::setConsole(scribbling);
+    items[1].width = 10;
+    pushWindow(window);
+    scribbling.click(fieldRow, fieldCol + 1);
+    runPart([&] { editLine("abc"); });
+    ASSERT_EQ(scribbling.frames.size(), 3u);
+    video = scribbling.frames[1];
+    EXPECT_EQ(charAt(fieldRow, fieldCol), 'a') << "drawn again after the press";
+    video = scribbling.frames[2];
+    EXPECT_EQ(charAt(fieldRow, fieldCol), '#') << "not after the release";
 }
 
 }  // namespace
