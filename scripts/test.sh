@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: once in an optimised build with
 # warnings as errors, once with AddressSanitizer and UndefinedBehaviorSanitizer;
-# then every fuzz target over its corpus and for a few seconds.
+# then every fuzz target over its corpus and for a few seconds; the Windows
+# program under Wine; last the release packages, built and checked.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
@@ -25,3 +26,7 @@ scripts/fuzz.sh all "${KQV_FUZZ_SECONDS:-8}"
 
 # The Windows program, cross-built with MinGW-w64, and its tests under Wine.
 scripts/build-windows.sh --test
+
+# The release packages: the static program, the Debian package and the
+# Windows zip in dist/, each checked (scripts/package.sh).
+scripts/package.sh
