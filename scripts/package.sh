@@ -13,8 +13,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 top=$PWD
-scripts/install-deps.sh g++ cmake ninja-build pkg-config libncurses-dev file tmux zip unzip \
-  dpkg-dev binutils g++-mingw-w64-x86-64
+scripts/install-deps.sh g++ cmake ninja-build pkg-config libncurses-dev ncurses-bin file tmux zip unzip \
+  binutils g++-mingw-w64-x86-64
 jobs=$(nproc 2>/dev/null || echo 1)
 work=$(mktemp -d "${TMPDIR:-/tmp}/kqvcfg-package.XXXXXX")
 trap 'tmux -S "$work/tmux" kill-server 2>/dev/null || true; rm -rf "$work"' EXIT
@@ -152,12 +152,13 @@ grep -qx 'default-radix=10' <<<"$shown" && grep -qx 'break-key=Keypad 7' <<<"$sh
 [ "$(bare "$bin" check KQV.CFG)" = "KQV.CFG: OK (configuration)" ] || fail "check KQV.CFG"
 ok "show, set and check run from the tarball with only TERM set"
 
-# Full-screen in tmux: the main menu, then Up to Quit and Enter.
-fullscreen() {  # fullscreen PROGRAM TERM
+# Full-screen in tmux: the main menu, then Up to Quit and Enter; the type
+# found in the terminal database, not taken for one without an entry.
+fullscreen() {  # fullscreen PROGRAM TERM [NAME=VALUE...]
   local session=s$RANDOM
   rm -f "$work/status"
   tmux -S "$work/tmux" -f /dev/null new-session -d -s "$session" -x 80 -y 25 -c "$work/run" \
-    "env -i TERM=$2 '$1'; echo \$? >'$work/status'; sleep 60"
+    "env -i TERM=$2 ${*:3} '$1'; echo \$? >'$work/status'; sleep 60"
   local i
   for i in $(seq 100); do
     tmux -S "$work/tmux" capture-pane -p -t "$session" | grep -q 'Kestrelscope' && break
@@ -173,10 +174,20 @@ fullscreen() {  # fullscreen PROGRAM TERM
     sleep 0.1
   done
   [ "$(cat "$work/status" 2>/dev/null)" = 0 ] || fail "$1 under TERM=$2 did not end with Quit, status 0"
+  ! tmux -S "$work/tmux" capture-pane -p -t "$session" | grep -q 'no terminfo entry' ||
+    fail "$1 found no terminfo entry for TERM=$2 ${*:3}"
   tmux -S "$work/tmux" kill-session -t "$session"
 }
 fullscreen "$bin" xterm-256color
+fullscreen "$bin" screen
 ok "the full-screen program starts and quits with only TERM set"
+# An entry only in a directory of its own, named by TERMINFO or
+# TERMINFO_DIRS, as ncurses reads them.
+infocmp -x xterm-256color | sed 's/^xterm-256color|/kqv-check|/' >"$work/kqv-check.src"
+tic -x -o "$work/terminfo" "$work/kqv-check.src"
+fullscreen "$bin" kqv-check "TERMINFO=$work/terminfo"
+fullscreen "$bin" kqv-check "TERMINFO_DIRS=$work/terminfo"
+ok "the terminal database is read from TERMINFO and TERMINFO_DIRS"
 
 # The Debian package: its files, no Depends, and the program unpacked.
 listed=$(dpkg-deb --contents "dist/$deb" | awk '$1 !~ /^d/ { print $NF }' | sort)
