@@ -38,8 +38,14 @@ cmake --build build-static -j "$jobs" --target kqvcfg
 version=$(build-static/kqvcfg --version | awk 'NR == 1 { print $2 }')
 [[ $version =~ ^[0-9][0-9.]*$ ]] || fail "no version from build-static/kqvcfg --version"
 
+# The Windows program: in the tree scripts/build-windows.sh keeps, its
+# configuration (with or without the tests) left as it is when there is one.
 echo "package: building the Windows program in build-windows"
-scripts/build-windows.sh
+if [ -f build-windows/build.ninja ]; then
+  cmake --build build-windows -j "$jobs" --target kqvcfg
+else
+  scripts/build-windows.sh
+fi
 
 mkdir -p dist
 linux=kqvcfg-$version-linux-x86_64
