@@ -112,11 +112,14 @@ bool TerminalConsole::scanByteReady(std::uint8_t& byte) {
             }
             return false;
         case ScanSource::synthesised:
-            while (scriptAt_ >= script_.count && decoder_.hasKey()) {
+            while (scriptAt_ >= script_.count && decoder_.hasInput()) {
+                const platform::InputEvent e = decoder_.takeInput();
+                if (e.isMouse()) {
+                    continue;  // a mouse report is no keystroke
+                }
                 scriptAt_ = 0;
-                const KeyCode k = decoder_.takeKey();
                 // A key without a PC stroke gives no bytes.
-                synthesiseKey(k, script_, decoder_.takenMods(), decoder_.takenPad());
+                synthesiseKey(e.key, script_, decoder_.takenMods(), decoder_.takenPad());
             }
             if (scriptAt_ < script_.count) {
                 byte = script_.bytes[scriptAt_++];

@@ -17,6 +17,7 @@
 #include <optional>
 
 #include "platform/output/cp437.h"
+#include "terminal/terminal_mouse.h"
 #include "terminal/terminal_signals.h"
 #include "terminal/terminfo_entry.h"
 
@@ -227,8 +228,14 @@ void TerminalConsole::buildModeStrings() {
         // Alt with a key as an Esc prefix, the previous setting kept.
         appendRendered(start_, sizeof start_, "\x1b[?1036s\x1b[?1036h");
     }
+    if (mouse_) {
+        appendRendered(start_, sizeof start_, mouseOn);
+    }
     if (kitty_) {
         appendRendered(stop_, sizeof stop_, kitty::pop);
+    }
+    if (mouse_) {
+        appendRendered(stop_, sizeof stop_, mouseOff);
     }
     appendCapability(stop_, sizeof stop_, "rmkx");
     if (xtermModes_) {
@@ -304,6 +311,7 @@ bool TerminalConsole::open(std::FILE* in, std::FILE* out, const char* term, bool
     }
     set_term(screen_);
     open_ = true;
+    mouse_ = mouseAllowed_ && reportsMouse(term, capability("kmous") != nullptr);
     marginScrolls_ = tigetflag(const_cast<char*>("am")) == 1 && tigetflag(const_cast<char*>("xenl")) != 1;
     raw();
     noecho();
@@ -647,7 +655,7 @@ void TerminalConsole::serviceWake() {
 
 // Reads what the terminal has sent; the bytes are decoded when keep is set
 // and dropped otherwise. False when the terminal is gone.
-bool TerminalConsole::readInput(bool keep) {
+bool TerminalConsole::readBytes(bool keep) {
     std::uint8_t buffer[32];
     const ssize_t n = ::read(inFd_, buffer, sizeof buffer);
     if (n < 0) {
@@ -710,8 +718,9 @@ void TerminalConsole::holdScanCodes() {
 void TerminalConsole::waitForRoom() {
     decoder_.reset();
     while (tooSmall_) {
-        while (decoder_.hasKey()) {
-            const KeyCode k = decoder_.takeKey();
+        // Mouse events are read and dropped with the keys.
+        while (decoder_.hasInput()) {
+            const KeyCode k = decoder_.takeInput().key;
             const bool quitKey = k == key::esc || k == 'q' || k == 'Q';
             if (k == 0x0003 || (quitKey && !hasUnsavedChanges())) {
                 endProgram();
@@ -726,25 +735,39 @@ void TerminalConsole::waitForRoom() {
                 }
             }
         }
-        if (waitForInput(decoder_.waitMs()) && !readInput(true)) {
+        if (waitForInput(decoder_.waitMs()) && !readBytes(true)) {
             endProgram();
         }
     }
     decoder_.reset();
 }
 
-std::uint16_t TerminalConsole::readKey() {
+platform::InputEvent TerminalConsole::readInput() {
     for (;;) {
         if (tooSmall_) {
             waitForRoom();
         }
-        if (decoder_.hasKey()) {
-            return decoder_.takeKey();
+        if (decoder_.hasInput()) {
+            return decoder_.takeInput();
         }
-        if (waitForInput(decoder_.waitMs()) && !readInput(true)) {
-            // The terminal has gone (hung up): nobody is left to answer.
-            endProgram();
+        readMore();
+    }
+}
+
+std::uint16_t TerminalConsole::readKey() {
+    for (;;) {
+        const platform::InputEvent e = readInput();
+        if (!e.isMouse()) {
+            return e.key;
         }
+    }
+}
+
+// Waits for the terminal's next bytes and decodes them.
+void TerminalConsole::readMore() {
+    if (waitForInput(decoder_.waitMs()) && !readBytes(true)) {
+        // The terminal has gone (hung up): nobody is left to answer.
+        endProgram();
     }
 }
 

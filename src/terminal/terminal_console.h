@@ -48,6 +48,10 @@ public:
     // without a terminfo entry is taken as xterm-256color, and note() says so;
     // one that cannot address the cursor is refused before anything is written.
     bool open(std::FILE* in, std::FILE* out, const char* term, bool takeSignals);
+    // Before open: with false, mouse reporting is never turned on.
+    void allowMouse(bool on) { mouseAllowed_ = on; }
+    // The terminal reports the mouse while the program runs.
+    bool mouseReporting() const { return mouse_; }
     const char* error() const { return error_; }
     // A line for standard error once the program has ended, or "".
     const char* note() const { return note_; }
@@ -73,6 +77,7 @@ public:
     bool monochrome() const override { return depth_ == platform::ColourDepth::mono; }
     void present(const std::uint8_t* cells, const platform::CursorState& cursor) override;
     std::uint16_t readKey() override;
+    platform::InputEvent readInput() override;
     [[noreturn]] void endProgram() override;
 
 private:
@@ -103,7 +108,8 @@ private:
     void showSmallNotice(int rows, int cols);
     void waitForRoom();
     void holdScanCodes();
-    bool readInput(bool keep);
+    bool readBytes(bool keep);
+    void readMore();
 
     screen* screen_ = nullptr;
     bool open_ = false;
@@ -132,6 +138,8 @@ private:
     // column of the terminal's last row wraps, and so scrolls the screen.
     bool marginScrolls_ = false;
 
+    bool mouseAllowed_ = true;
+    bool mouse_ = false;
     bool xtermModes_ = false;  // mode 1036 (Alt sends Esc) saved, set and restored
     bool kitty_ = false;
     ScanSource source_ = ScanSource::synthesised;

@@ -16,6 +16,7 @@
 #include <string>
 
 #include "terminal/terminal_console.h"
+#include "terminal/terminal_mouse.h"
 #include "terminal/terminal_scan_codes.h"
 #include "terminal/terminal_signals.h"
 
@@ -32,7 +33,8 @@ struct Ended {
 };
 
 // Runs body(master, slave) in a child on a new pseudo-terminal. The child
-// ends by a signal raised while it has SIGTERM at its default action.
+// ends by a signal raised while it has SIGTERM at its default action; when
+// it stops, it is continued.
 template <typename Body>
 Ended onPty(Body body) {
     Ended e;
@@ -62,8 +64,11 @@ Ended onPty(Body body) {
         while ((n = ::read(master, buffer, sizeof buffer)) > 0) {
             e.output.append(buffer, static_cast<std::size_t>(n));
         }
-        if (::waitpid(child, &status, WNOHANG) == child) {
-            break;
+        if (::waitpid(child, &status, WNOHANG | WUNTRACED) == child) {
+            if (!WIFSTOPPED(status)) {
+                break;
+            }
+            ::kill(child, SIGCONT);  // suspended: brought back, as by fg
         }
     }
     char buffer[4096];
@@ -148,6 +153,37 @@ TEST(SignalRestoreTest, EndedInAKittyCaptureBothModesArePopped) {
     // The keypad and Alt modes of the start are given back too.
     EXPECT_NE(end.find(CSI "?1l\x1b>"), std::string::npos) << end;
     EXPECT_NE(end.find(CSI "?1036r"), std::string::npos) << end;
+    expectSameModes(e.after, e.before);
+}
+
+// Mouse reporting is off whenever the terminal is given back: on suspend
+// (and on again after continuing) and on an ending signal.
+TEST(SignalRestoreTest, MouseReportingOffOnSuspendAndEnd) {
+    const Ended e = onPty([](int, int slave) {
+        terminal::useUtf8Locale();
+        std::FILE* in = ::fdopen(::dup(slave), "r");
+        std::FILE* out = ::fdopen(::dup(slave), "w");
+        terminal::TerminalConsole console;
+        if (!console.open(in, out, "xterm-256color", true)) {
+            ::_exit(3);
+        }
+        ::raise(SIGTSTP);
+        ::raise(SIGTERM);
+        ::_exit(5);
+    });
+    ASSERT_EQ(e.signal, SIGTERM) << e.output;
+    const std::string on = terminal::mouseOn;
+    const std::string off = terminal::mouseOff;
+    EXPECT_EQ(count(e.output, on), 2) << e.output;
+    EXPECT_EQ(count(e.output, off), 2) << e.output;
+    // On, off (stopped), on (continued), off (ended), then the screen left.
+    const auto firstOff = e.output.find(off);
+    const auto secondOn = e.output.find(on, e.output.find(on) + 1);
+    const auto lastOff = e.output.rfind(off);
+    EXPECT_LT(e.output.find(on), firstOff);
+    EXPECT_LT(firstOff, secondOn);
+    EXPECT_LT(secondOn, lastOff);
+    EXPECT_LT(lastOff, e.output.rfind(CSI "?1049l"));
     expectSameModes(e.after, e.before);
 }
 

@@ -35,6 +35,12 @@ CsiReader::Result CsiReader::feed(std::uint8_t b) {
             return b == 0x1B ? Result::pending : Result::other;
         case State::csi:
             break;
+        case State::x10:
+            if (--x10Left_ == 0) {
+                state_ = State::ground;
+                return Result::ignored;
+            }
+            return Result::pending;
     }
     if (b == 0x1B) {
         state_ = State::esc;  // broken off; the next sequence starts
@@ -71,6 +77,9 @@ CsiReader::Result CsiReader::feed(std::uint8_t b) {
         }
     } else if (b >= 0x20 && b <= 0x2F) {
         intermediate_ = true;
+    } else if (b == 'M' && marker_ == 0 && !intermediate_ && fieldIndex_ == 0 && subIndex_ == 0 && !given_[0][0]) {
+        state_ = State::x10;
+        x10Left_ = 3;
     } else if (b >= 0x40) {
         state_ = State::ground;
         final_ = intermediate_ ? 0 : b;  // no sequence read here has intermediates

@@ -12,6 +12,8 @@ public:
         pending,   // the byte belongs to a sequence not yet complete
         sequence,  // the byte completed a sequence: marker(), final(), field()
         other,     // the byte is not part of a sequence
+        ignored,   // the byte ended a mouse report in the X10 form (ESC [ M and
+                   // three bytes of any value), which carries no fields
     };
 
     static constexpr int maxFields = 4;
@@ -29,7 +31,7 @@ public:
     bool overflow() const { return overflow_; }
 
 private:
-    enum class State : std::uint8_t { ground, esc, csi };
+    enum class State : std::uint8_t { ground, esc, csi, x10 };
 
     void start();
 
@@ -38,6 +40,7 @@ private:
     std::uint8_t final_ = 0;
     bool overflow_ = false;
     bool intermediate_ = false;
+    std::uint8_t x10Left_ = 0;
     int fieldIndex_ = 0;
     int subIndex_ = 0;
     std::uint32_t values_[maxFields][maxSubFields] = {};

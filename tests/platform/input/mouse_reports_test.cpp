@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/input/key_decoder.h"
+#include "platform/input/kitty_keys.h"
 
 namespace kqv::platform {
 namespace {
@@ -117,6 +118,21 @@ TEST(MouseReports, KeyReadsSkipMouseEvents) {
     EXPECT_TRUE(d.hasInput());
     EXPECT_EQ(d.takeKey(), 0);
     EXPECT_FALSE(d.hasInput());
+}
+
+// The kitty protocol's scan codes during the break-key capture: mouse
+// reports in either form give no bytes; the key after them does.
+TEST(MouseReports, KittyTranslationGivesNoScanCodesForReports) {
+    kitty::Translator t;
+    for (unsigned char b : std::string(ESC "[<0;5;5M" ESC "[<0;5;5m" ESC "[M !!" ESC "[M\xff\xff\xff")) {
+        t.feed(b);
+    }
+    EXPECT_FALSE(t.hasByte());
+    for (unsigned char b : std::string(ESC "[97u")) {
+        t.feed(b);
+    }
+    ASSERT_TRUE(t.hasByte());
+    EXPECT_EQ(t.takeByte(), 0x1E);  // A's make code
 }
 
 }  // namespace
