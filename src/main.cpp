@@ -30,6 +30,7 @@ int main(int argc, char** argv) {
     static ExecutablePath ownPath(argv[0]);
     setOwnPath(ownPath);
     static TerminalConsole terminal;
+    terminal.allowMouse(start.mouse);
     if (!terminal.open(stdin, stdout, nullptr, true)) {
         std::fprintf(stderr, "kqvcfg: %s\n", terminal.error());
         return 1;

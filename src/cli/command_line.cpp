@@ -91,7 +91,8 @@ void printHelp(std::FILE* out) {
                "Without a command, kqvcfg runs full-screen. FILE is loaded at start as the\n"
                "Load window loads it, or, when it is an executable, its record is opened and\n"
                "it becomes the executable \"Modify KQV.EXE\" offers; --exe names that\n"
-               "executable.\n"
+               "executable. Where the terminal reports the mouse, clicks and the wheel work\n"
+               "beside the keys; --no-mouse leaves the mouse to the terminal.\n"
                "\n"
                "Commands:\n",
                out);
@@ -149,7 +150,7 @@ void printHelp(std::FILE* out) {
 // Parses the arguments of a command or of the full-screen program: the
 // status when they end the run (help, version, a usage error), else
 // runFullScreen.
-constexpr Option screenOptions[] = {{"--exe", "PATH"}};
+constexpr Option screenOptions[] = {{"--exe", "PATH"}, {"--no-mouse", nullptr}};
 
 int parse(const Context& c, std::span<const char* const> args, std::span<const Option> options,
           Invocation& into) {
@@ -208,6 +209,7 @@ int run(const Context& c, int argc, const char* const* argv, ScreenOptions& scre
             return c.usage("the full-screen program reads its keys from standard input, not a file");
         }
         screen.exe = invocation.value("--exe");
+        screen.mouse = !invocation.has("--no-mouse");
         screen.file = invocation.operands.empty() ? nullptr : invocation.operands[0];
         return runFullScreen;
     }

@@ -9,6 +9,7 @@ namespace kqv::cli {
 struct ScreenOptions {
     const char* file = nullptr;
     const char* exe = nullptr;
+    bool mouse = true;  // false: --no-mouse, reporting left off
 };
 
 // Status of a command: done, a file or value refused, a usage error.
