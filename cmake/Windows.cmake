@@ -20,3 +20,6 @@ target_link_libraries(kqvwinconsole PUBLIC kqvplatform)
 
 add_executable(kqvcfg src/main_windows.cpp $<TARGET_OBJECTS:kqvmanifest>)
 target_link_libraries(kqvcfg PRIVATE kqvwinconsole kqvscreen kqvcli)
+# The release program carries no symbols (the static runtime's would be
+# most of it).
+target_link_options(kqvcfg PRIVATE $<$<CONFIG:Release>:-s>)

@@ -1,44 +1,27 @@
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
-#include <shellapi.h>
 
 #include <cstdio>
-#include <cstring>
+#include <string>
+#include <vector>
 
 #include "cli/command_line.h"
 #include "platform/host/executable_path.h"
-#include "platform/host/windows_text.h"
+#include "platform/host/files.h"
+#include "platform/host/windows_arguments.h"
+#include "screen/files/exe_patch.h"
 #include "screen/shell/startup.h"
 #include "winconsole/console_text.h"
+#include "winconsole/pipe_output.h"
+#include "winconsole/screen_files.h"
 #include "winconsole/windows_console.h"
 
 namespace {
 
-// The arguments as the system holds them (UTF-16), in UTF-8. Kept for the
-// whole run: the full-screen program starts with names from them.
-constexpr int maxArgs = 256;
-constexpr std::size_t argBytes = 65536;
-char argText[argBytes];
-const char* args[maxArgs + 1];
-
-int utf8Arguments() {
-    int count = 0;
-    wchar_t** wide = ::CommandLineToArgvW(::GetCommandLineW(), &count);
-    if (wide == nullptr || count > maxArgs) {
-        return -1;
-    }
-    std::size_t used = 0;
-    for (int i = 0; i < count; ++i) {
-        if (!kqv::platform::narrowText(wide[i], argText + used, argBytes - used)) {
-            return -1;
-        }
-        args[i] = argText + used;
-        used += std::strlen(argText + used) + 1;
-    }
-    ::LocalFree(wide);
-    return count;
-}
+// The arguments in UTF-8, wildcards expanded; kept for the whole run.
+std::vector<std::string> argText;
+std::vector<const char*> args;
 
 UINT keptOutputCodePage = 0;
 void restoreOutputCodePage() {
@@ -47,26 +30,21 @@ void restoreOutputCodePage() {
         keptOutputCodePage = 0;
     }
 }
-// Ctrl+C, Ctrl+Break, closing the window: the code page goes back too.
+// Ctrl+C, Ctrl+Break, closing the window while a command writes: the code
+// page goes back too.
 BOOL WINAPI onConsoleEnd(DWORD) {
     restoreOutputCodePage();
     return FALSE;
 }
 
-}  // namespace
-
-int main() {
-    using namespace kqv::platform;
-    const int argc = utf8Arguments();
-    if (argc < 1) {
-        std::fputs("kqvcfg: cannot read the command line\n", stderr);
-        return kqv::cli::statusUsage;
+// Standard output on a console shows UTF-8 while a command runs; a pipe or
+// a file gets the bytes as they are, and the console's code page is left
+// alone.
+void useUtf8OnConsoleOutput() {
+    DWORD mode = 0;
+    if (::GetConsoleMode(::GetStdHandle(STD_OUTPUT_HANDLE), &mode) == 0) {
+        return;
     }
-    // Messages are UTF-8: a pipe gets them unchanged; a console gets
-    // standard error as UTF-16 and standard output in the UTF-8 code page
-    // (which keeps its refusal of records written to a console). The
-    // console's own code page is given back after them: the full-screen
-    // program needs neither.
     keptOutputCodePage = ::GetConsoleOutputCP();
     if (keptOutputCodePage != 0 && keptOutputCodePage != CP_UTF8) {
         ::SetConsoleCtrlHandler(onConsoleEnd, TRUE);
@@ -74,24 +52,90 @@ int main() {
     } else {
         keptOutputCodePage = 0;
     }
-    // Records pass through standard input and output byte for byte.
+}
+
+// The program's own path as the full-screen program shows it, in code page
+// 437; none when its name cannot be spelt there.
+class ScreenOwnPath final : public kqv::platform::OwnPath {
+public:
+    explicit ScreenOwnPath(const char* argv0) {
+        const kqv::platform::ExecutablePath system(argv0);
+        if (system.programPath() == nullptr ||
+            !kqv::winconsole::screenNameOfFile(system.programPath(), path_, sizeof path_)) {
+            path_[0] = 0;
+        }
+    }
+    const char* programPath() const override { return path_[0] != 0 ? path_ : nullptr; }
+
+private:
+    char path_[kqv::ownPathSize] = {};
+};
+
+// A name from the command line for a field of the full-screen program.
+bool toField(const char*& name, char* field, std::size_t size) {
+    if (name == nullptr) {
+        return true;
+    }
+    if (!kqv::winconsole::screenNameOfFile(name, field, size)) {
+        return false;
+    }
+    name = field;
+    return true;
+}
+
+}  // namespace
+
+int main() {
+    using namespace kqv::platform;
+    if (!programArguments(argText)) {
+        std::fputs("kqvcfg: cannot read the command line\n", stderr);
+        return kqv::cli::statusUsage;
+    }
+    for (const std::string& a : argText) {
+        args.push_back(a.c_str());
+    }
+    args.push_back(nullptr);
+    const int argc = static_cast<int>(argText.size());
+
+    // Records pass through standard input and output byte for byte, and
+    // every line ends in LF, on both streams.
     ::_setmode(::_fileno(stdin), _O_BINARY);
     ::_setmode(::_fileno(stdout), _O_BINARY);
+    ::_setmode(::_fileno(stderr), _O_BINARY);
+    // Messages are UTF-8: a pipe or a file gets them unchanged; a console
+    // gets standard error as UTF-16 and standard output in the UTF-8 code
+    // page, given back after the command (which keeps its refusal of
+    // records written to a console).
+    useUtf8OnConsoleOutput();
     kqv::cli::ScreenOptions start;
+    std::FILE* out = kqv::winconsole::pipeOutputStream();
     std::FILE* messages = kqv::winconsole::consoleErrorStream();
-    const int status = kqv::cli::runCommandLine(argc, args, stdout, messages, start);
-    std::fflush(stdout);
+    int status = kqv::cli::runCommandLine(argc, args.data(), out, messages, start);
+    std::fflush(out);
+    if (!kqv::winconsole::finishPipeOutput() && status != kqv::cli::runFullScreen) {
+        std::fputs("kqvcfg: write error on standard output\n", messages);
+        status = status == kqv::cli::statusDone ? kqv::cli::statusRefused : status;
+    }
     kqv::winconsole::finishConsoleText();
     restoreOutputCodePage();
     if (status != kqv::cli::runFullScreen) {
         return status;
     }
+
+    // Room for any name, for startFilesFit to tell one too long.
+    static char fileField[pathCapacity];
+    static char exeField[pathCapacity];
+    if (!toField(start.file, fileField, sizeof fileField) || !toField(start.exe, exeField, sizeof exeField)) {
+        std::fputs("kqvcfg: a file name on the command line has characters the program cannot show\n", stderr);
+        return kqv::cli::statusUsage;
+    }
     if (!kqv::startFilesFit(start.file, start.exe)) {
         std::fputs("kqvcfg: a file name on the command line is too long for its field\n", stderr);
         return kqv::cli::statusUsage;
     }
-    static ExecutablePath ownPath(args[0]);
+    static ScreenOwnPath ownPath(args[0]);
     setOwnPath(ownPath);
+    setFiles(kqv::winconsole::screenFiles());
     static kqv::winconsole::WindowsConsole screen;
     if (!screen.open()) {
         std::fprintf(stderr, "kqvcfg: %s\n", screen.error());

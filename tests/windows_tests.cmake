@@ -18,14 +18,17 @@ set(KQV_WINDOWS_TEST_SOURCES
   platform/output/console_cells_test.cpp
   platform/output/cp437_test.cpp
   platform/output/utf8_text_test.cpp
+  platform/host/windows_arguments_test.cpp
   platform/host/windows_files_test.cpp
   platform/host/windows_own_path_test.cpp
+  platform/host/windows_screen_files_test.cpp
+  platform/input/windows_console_control_test.cpp
   core/keys/key_name_test.cpp
   core/record/record_test.cpp)
 list(TRANSFORM KQV_WINDOWS_TEST_SOURCES PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/)
 add_executable(kqv_windows_tests ${KQV_WINDOWS_TEST_SOURCES} $<TARGET_OBJECTS:kqvmanifest>)
 target_include_directories(kqv_windows_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
-target_link_libraries(kqv_windows_tests PRIVATE kqvcore gtest gtest_main)
+target_link_libraries(kqv_windows_tests PRIVATE kqvwinconsole kqvcore gtest gtest_main)
 add_test(NAME windows_tests COMMAND kqv_windows_tests)
 
 set(KQV_WINDOWS_CLI_TEST_SOURCES cli/command_line_test.cpp cli/write_target_test.cpp)
@@ -41,3 +44,8 @@ add_test(NAME windows_cli_tests COMMAND kqv_windows_cli_tests
 add_test(NAME windows_e2e
   COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e/windows_e2e.sh $<TARGET_FILE:kqvcfg> "${KQV_WINE}")
 set_tests_properties(windows_e2e PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300)
+
+# The command line under Wine; skipped without Wine.
+add_test(NAME windows_cli_e2e
+  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e/windows_cli_e2e.sh $<TARGET_FILE:kqvcfg> "${KQV_WINE}")
+set_tests_properties(windows_cli_e2e PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300)

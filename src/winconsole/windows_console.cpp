@@ -6,6 +6,7 @@
 #include "platform/host/files.h"
 #include "platform/input/console_events.h"
 #include "platform/output/console_cells.h"
+#include "winconsole/console_control.h"
 
 namespace kqv::winconsole {
 
@@ -19,11 +20,28 @@ HANDLE buffer = INVALID_HANDLE_VALUE;
 DWORD keptInputMode = 0;
 volatile LONG opened = 0;
 
-// Ctrl+Break, closing the window, logging off or shutting down: the
-// console is given back before the program ends as the system ends it.
-// Ctrl+C is a key while the program runs (processed input is off).
+// Ctrl+Break (and Ctrl+C, when the console raises it) are keys: their key
+// events go to the input the program reads, where the break-key capture
+// or the menus take them. Closing the window, logging off or shutting
+// down: the console is given back before the program ends as the system
+// ends it.
 BOOL WINAPI onConsoleEnd(DWORD event) {
-    if (event == CTRL_C_EVENT) {
+    ConsoleKeyEvent keys[maxControlKeyEvents];
+    const int n = controlKeyEvents(event, keys);
+    if (n > 0) {
+        INPUT_RECORD records[maxControlKeyEvents] = {};
+        for (int i = 0; i < n; ++i) {
+            KEY_EVENT_RECORD& k = records[i].Event.KeyEvent;
+            records[i].EventType = KEY_EVENT;
+            k.bKeyDown = keys[i].down ? TRUE : FALSE;
+            k.wRepeatCount = 1;
+            k.wVirtualKeyCode = keys[i].virtualKey;
+            k.wVirtualScanCode = keys[i].scanCode;
+            k.uChar.UnicodeChar = static_cast<WCHAR>(keys[i].character);
+            k.dwControlKeyState = keys[i].controlState;
+        }
+        DWORD written = 0;
+        ::WriteConsoleInputW(input, records, static_cast<DWORD>(n), &written);
         return TRUE;
     }
     removePendingFiles();
@@ -69,6 +87,9 @@ bool WindowsConsole::open() {
     }
     ::InterlockedExchange(&opened, 1);
     std::atexit(restoreAtExit);
+    // The handler set last is asked first: this one, which takes the keys,
+    // before the one that removes a save's new file as the program ends.
+    guardPendingFiles();
     ::SetConsoleCtrlHandler(onConsoleEnd, TRUE);
     // Keys as events, Ctrl+C among them; size changes reported; no mouse
     // selection taking the keys.

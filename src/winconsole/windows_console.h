@@ -11,8 +11,8 @@ namespace kqv::winconsole {
 // The display and keyboard on the Windows console: a screen buffer of the
 // program's own, made active while it runs, written as cells; keys read as
 // console input events. The buffer and the input mode found at start are
-// given back on every way out: the end of the program, Ctrl+Break, closing
-// the window, logging off.
+// given back on every way out: the end of the program, closing the window,
+// logging off. Ctrl+Break is a key, as Ctrl+C is.
 class WindowsConsole final : public platform::Console {
 public:
     // False, with error() saying why, when there is no console to use.

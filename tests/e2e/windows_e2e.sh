@@ -68,6 +68,32 @@ e2e_check "win: Alt+X saved as the Alt flag (02h) and 2Dh" \
 e2e_check "win: no new file left beside it" [ "$(ls -A "$E2E_DIR/win" | grep -c kqvcfg-)" = 0 ]
 e2e_check "win: main menu back" e2e_wait e2e_screen_lacks win "Enter the name of the CFG file"
 
+# A name typed with letters beyond ASCII is the file's name on the system,
+# and loads back by the same name.
+name='Käse½.CFG'
+clear_field() { e2e_send win End; for _ in 1 2 3 4 5 6 7 8 9 10 11 12; do e2e_send win BSpace; done; }
+e2e_select win Save
+e2e_send win Enter
+e2e_wait e2e_screen_has win " Save .CFG file "
+e2e_send win Enter
+e2e_wait e2e_screen_has win "Enter the name of the CFG file to save:"
+clear_field
+e2e_send win -l "$name"
+e2e_check "win: the typed name shown" e2e_wait e2e_screen_has win "$name"
+e2e_send win Enter
+e2e_check "win: saved under the name typed" e2e_wait [ -f "$E2E_DIR/win/$name" ]
+e2e_check "win: a whole record in it" e2e_wait [ "$(wc -c <"$E2E_DIR/win/$name" 2>/dev/null)" = 158 ]
+e2e_check "win: save window closed" e2e_wait e2e_screen_lacks win "Enter the name of the CFG file"
+e2e_select win Load
+e2e_send win Enter
+e2e_check "win: load window" e2e_wait e2e_screen_has win "Enter the name of the CFG file to load:"
+clear_field
+e2e_send win -l "$name"
+e2e_wait e2e_screen_has win "$name"
+e2e_send win Enter
+e2e_check "win: loaded by that name" e2e_wait e2e_screen_lacks win "Enter the name of the CFG file to load:"
+e2e_check "win: no error box" e2e_screen_lacks win "Unable"
+
 e2e_check "win: select Quit" e2e_select win Quit
 e2e_send win Enter
 e2e_check "win: program ended" e2e_wait e2e_exited win
@@ -76,6 +102,27 @@ e2e_check "win: exit status 0" [ "$(e2e_status win)" = 0 ]
 # screen buffer given back at the end, so the menu stays in the pane: that
 # the kept buffer is made active again is not to be seen here.
 [ "$E2E_FAILED" = 0 ] || e2e_dump win
+
+# A name on the command line shows in the Save window as given; the
+# program's own folder, named beyond ASCII, shows in Modify's.
+mkdir -p "$E2E_DIR/arg"
+cp "$E2E_DIR/win/$name" "$E2E_DIR/arg/"
+mkdir -p "$E2E_DIR/Süd"
+cp "$exe" "$E2E_DIR/Süd/kqvcfg.exe"
+sed "s|'[^']*\.exe'|'$E2E_DIR/Süd/kqvcfg.exe'|" "$runner" >"$runner-sud"
+chmod +x "$runner-sud"
+KQVCFG="$runner-sud" E2E_ARGS="$name" e2e_start arg
+e2e_wait_main_menu arg
+e2e_select arg Save
+e2e_send arg Enter
+e2e_wait e2e_screen_has arg " Save .CFG file "
+e2e_send arg Enter
+e2e_check "arg: the start file's name offered" e2e_wait e2e_screen_has arg "$name"
+e2e_send arg Escape
+e2e_wait e2e_screen_lacks arg "Enter the name of the CFG file"
+e2e_send arg Down Enter
+e2e_check "arg: the program's folder offered by its name" e2e_wait e2e_screen_has arg "\\Süd\\KQV.EXE"
+[ "$E2E_FAILED" = 0 ] || e2e_dump arg
 
 # A message naming a file in characters beyond ASCII, on the console.
 E2E_ARGS='show nicht-dâ€.cfg' e2e_start msg

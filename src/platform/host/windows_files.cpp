@@ -163,6 +163,7 @@ public:
         if (exists && (old & FILE_ATTRIBUTE_READONLY) != 0) {
             return fail(FileError::of(FileError::Cause::readOnly));
         }
+        s.replacing = exists;
         if (exists) {
             // The new file takes the old one's attributes and creation time.
             s.keptAttributes = old & (FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
@@ -280,15 +281,12 @@ public:
         if (lockHandle != INVALID_HANDLE_VALUE && sameFile(lockHandle, s->target)) {
             unlock();
         }
-        if (::MoveFileExW(s->temp, s->target, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) == 0) {
+        if (!putInPlace(*s)) {
             const DWORD error = ::GetLastError();
             discard(*s);
             return failWithError(error);
         }
         s->committed = true;
-        if (s->keptAttributes != 0) {
-            ::SetFileAttributesW(s->target, s->keptAttributes);
-        }
         return true;
     }
 
@@ -334,7 +332,8 @@ public:
         if (lockHandle != INVALID_HANDLE_VALUE) {
             return failWith(EDEADLK);
         }
-        if (name[0] == 0 || !widenPath(name, wide, pathSize)) {
+        FileError ignored;
+        if (name[0] == 0 || !widenName(name, wide, ignored)) {
             return true;  // no such file: nothing there to keep safe
         }
         const DWORD attributes = ::GetFileAttributesW(wide);
@@ -346,6 +345,10 @@ public:
             HANDLE h = ::CreateFileW(wide, GENERIC_READ, shareAll, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
                                      nullptr);
             if (h == INVALID_HANDLE_VALUE) {
+                return true;
+            }
+            if (::GetFileType(h) != FILE_TYPE_DISK) {
+                ::CloseHandle(h);  // a device ("NUL"): nothing to lock, and no lock to wait for
                 return true;
             }
             if (!waitForLock(h, deadline)) {
@@ -371,6 +374,50 @@ public:
 
 private:
     HANDLE lockHandle = INVALID_HANDLE_VALUE;
+
+    // Puts the slot's new file in its target's place. An existing file is
+    // replaced (ReplaceFileW), which carries over what belongs to the file
+    // rather than to its bytes: its security descriptor, alternate streams,
+    // attributes, creation time and short name. Where those cannot all be
+    // carried over, the save still goes ahead, as a move would. A new name
+    // is simply moved into place.
+    static bool putInPlace(Slot& s) {
+        constexpr DWORD move = MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH;
+        if (!s.replacing) {
+            return ::MoveFileExW(s.temp, s.target, move) != 0;
+        }
+        // The system replaces with no other handle open on the new file:
+        // the slot's handle leads to it again afterwards, by the name it
+        // then has.
+        ::CloseHandle(s.h);
+        bool done = ::ReplaceFileW(s.target, s.temp, nullptr,
+                                   REPLACEFILE_IGNORE_MERGE_ERRORS | REPLACEFILE_IGNORE_ACL_ERRORS, nullptr,
+                                   nullptr) != 0;
+        DWORD error = done ? ERROR_SUCCESS : ::GetLastError();
+        if (error == ERROR_UNABLE_TO_MOVE_REPLACEMENT_2) {
+            // The old file is out of the way, under another name, and the
+            // new one has not taken its name: it takes it now.
+            done = ::MoveFileExW(s.temp, s.target, move) != 0;
+            error = done ? ERROR_SUCCESS : ::GetLastError();
+        }
+        // Not every implementation carries the attributes over.
+        if (done && s.keptAttributes != 0) {
+            ::SetFileAttributesW(s.target, s.keptAttributes);
+        }
+        s.h = reopen(done ? s.target : s.temp);
+        ::SetLastError(error);
+        return done;
+    }
+
+    // A handle to the named file for the slot; failing that, to the NUL
+    // device, so that the slot stays taken until its handle is closed.
+    static HANDLE reopen(const wchar_t* name) {
+        HANDLE h = ::CreateFileW(name, GENERIC_READ | GENERIC_WRITE, shareAll, nullptr, OPEN_EXISTING,
+                                 FILE_ATTRIBUTE_NORMAL, nullptr);
+        return h != INVALID_HANDLE_VALUE
+                   ? h
+                   : ::CreateFileW(L"NUL", GENERIC_READ, shareAll, nullptr, OPEN_EXISTING, 0, nullptr);
+    }
 
     // Tries the lock until the deadline, sleeping between tries.
     static bool waitForLock(HANDLE h, ULONGLONG deadline) {

@@ -238,14 +238,47 @@ bool describeNamed(HANDLE h, const wchar_t* full, char* path, std::size_t size, 
     return true;
 }
 
+// A name that is long, or close enough to it that a new file's name beside
+// it would be, in the "\\?\" form, which the system takes at any length:
+// in full, since that form is taken as it stands. Other names stay as
+// they are. False when the full name does not fit.
+bool longForm(wchar_t* wide) {
+    static wchar_t full[pathSize];
+    constexpr std::size_t room = 32;  // a new file's name beside the longest
+    constexpr std::size_t prefixLength = 8;
+    if (std::wcsncmp(wide, L"\\\\?\\", 4) == 0 || std::wcsncmp(wide, L"\\\\.\\", 4) == 0) {
+        return true;
+    }
+    const DWORD n = ::GetFullPathNameW(wide, pathSize, full, nullptr);
+    if (n == 0 || n + room < MAX_PATH) {
+        return true;  // the system says why at the call itself
+    }
+    if (n + prefixLength >= pathSize) {
+        return false;
+    }
+    if (isSeparator(full[0]) && isSeparator(full[1])) {
+        if (full[2] == L'.' || full[2] == L'?') {
+            return true;
+        }
+        std::wcscpy(wide, L"\\\\?\\UNC\\");  // "\\server\share" is "\\?\UNC\server\share"
+        std::wcscat(wide, full + 2);
+    } else {
+        std::wcscpy(wide, L"\\\\?\\");
+        std::wcscat(wide, full);
+    }
+    return true;
+}
+
 }  // namespace
 
 bool widenName(const char* name, wchar_t* wide, FileError& why) {
     if (name[0] == 0) {
         return failWith(why, ENOENT);
     }
-    return widenPath(name, wide, pathSize) ||
-           failWith(why, ::GetLastError() == ERROR_INSUFFICIENT_BUFFER ? ENAMETOOLONG : EILSEQ);
+    if (!widenPath(name, wide, pathSize)) {
+        return failWith(why, ::GetLastError() == ERROR_INSUFFICIENT_BUFFER ? ENAMETOOLONG : EILSEQ);
+    }
+    return longForm(wide) || failWith(why, ENAMETOOLONG);
 }
 
 bool narrowName(const wchar_t* wide, char* name, std::size_t size, FileError& why) {

@@ -23,6 +23,7 @@ struct Slot {
     bool temporary = false;
     bool committed = false;
     bool discarded = false;
+    bool replacing = false;  // target existed when the new file was made
     DWORD keptAttributes = 0;
     FILETIME keptCreation{};
     bool keepCreation = false;
@@ -32,7 +33,7 @@ struct Slot {
     // Ready for a new file; the names are long, and only cleared.
     void reset() {
         h = INVALID_HANDLE_VALUE;
-        pending = temporary = committed = discarded = keepCreation = false;
+        pending = temporary = committed = discarded = replacing = keepCreation = false;
         keptAttributes = 0;
         keptCreation = FILETIME{};
         temp[0] = 0;

@@ -65,19 +65,48 @@ std::uint8_t padFinal(const ConsoleKeyEvent& e) {
     }
 }
 
+// A digit key of the keypad, Num Lock on or off: not a grey key.
+bool keypadDigit(const ConsoleKeyEvent& e) {
+    if ((e.controlState & consoleState::enhanced) != 0) {
+        return false;
+    }
+    switch (e.scanCode) {
+        case 0x47: case 0x48: case 0x49: case 0x4B: case 0x4C: case 0x4D: case 0x4F: case 0x50: case 0x51:
+        case 0x52: return true;
+        default: return false;
+    }
+}
+
+KeyCode characterCode(char16_t c) {
+    if (c < 0x20) {
+        return c;
+    }
+    const int pc = unicodeToCp437(c);
+    return pc > 0 ? static_cast<KeyCode>(pc) : 0;
+}
+
 }  // namespace
 
 KeyCode consoleKeyCode(const ConsoleKeyEvent& e) {
     using namespace consoleState;
-    if (!e.down || modifierOnly(e.virtualKey)) {
+    // Digits typed on the keypad with Alt held make one character, which
+    // comes with Alt's release.
+    if (!e.down) {
+        return e.virtualKey == vk::menu && e.character != 0 ? characterCode(e.character) : 0;
+    }
+    if (modifierOnly(e.virtualKey)) {
         return 0;
     }
     keys::Mods m;
     m.shift = (e.controlState & shift) != 0;
     m.alt = (e.controlState & (leftAlt | rightAlt)) != 0;
     m.ctrl = (e.controlState & (leftCtrl | rightCtrl)) != 0;
-    // AltGr arrives as right Alt with left Ctrl, and types a character.
-    if ((e.controlState & rightAlt) != 0 && (e.controlState & leftCtrl) != 0 && e.character >= 0x20) {
+    if (m.alt && !m.ctrl && keypadDigit(e)) {
+        return 0;
+    }
+    // AltGr arrives as right Alt with left Ctrl, and Ctrl+Alt stands for it:
+    // a character typed with them is that character.
+    if (m.alt && m.ctrl && e.character >= 0x20) {
         m.alt = false;
         m.ctrl = false;
     }
@@ -121,11 +150,7 @@ KeyCode consoleKeyCode(const ConsoleKeyEvent& e) {
         case vk::tab: return key::tab;
         default: break;
     }
-    if (e.character == 0) {
-        return 0;
-    }
-    const int pc = unicodeToCp437(e.character);
-    return pc > 0 ? static_cast<KeyCode>(pc) : 0;
+    return e.character >= 0x20 ? characterCode(e.character) : 0;
 }
 
 int consoleScanBytes(const ConsoleKeyEvent& e, std::uint8_t out[6]) {

@@ -29,7 +29,9 @@ constexpr std::uint32_t enhanced = 0x0100;  // a grey key: the keyboard sends E0
 }  // namespace consoleState
 
 // The key code the PC's keyboard service gives for this event; 0 for a
-// release, a modifier key alone, or a key the PC has no code for.
+// release, a modifier key alone, or a key the PC has no code for. As on the
+// PC, keypad digits typed with Alt held give nothing, and the character
+// they make comes with Alt's release.
 KeyCode consoleKeyCode(const ConsoleKeyEvent& e);
 
 // The set-1 bytes the PC keyboard sends for this press or release: E0h

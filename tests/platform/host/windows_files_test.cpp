@@ -113,6 +113,24 @@ TEST_F(WindowsFilesTest, TheNewFileKeepsTheOldOnesAttributes) {
     EXPECT_NE(after.dwFileAttributes & FILE_ATTRIBUTE_HIDDEN, 0u);
 }
 
+// Names past the old limit of 260 characters, and those just under it
+// whose new file beside them is past it, are saved and read.
+TEST_F(WindowsFilesTest, LongNamesAreSavedAndRead) {
+    std::string folder = dir.path();
+    while (folder.size() < 150) {
+        folder += "\\" + std::string(40, 'd');
+        ASSERT_NE(::CreateDirectoryW(wide(folder).c_str(), nullptr), 0) << folder.size();
+    }
+    for (const std::size_t length : {std::size_t{250}, std::size_t{259}, std::size_t{400}}) {
+        const std::string name = folder + "\\" + std::string(length - folder.size() - 5, 'f') + ".CFG";
+        ASSERT_EQ(name.size(), length);
+        SCOPED_TRACE(length);
+        ASSERT_TRUE(save(name, "first"));
+        ASSERT_TRUE(save(name, "second"));
+        EXPECT_EQ(load(name), "second");
+    }
+}
+
 TEST_F(WindowsFilesTest, AReadOnlyFileIsReadButNeverWritten) {
     const std::string name = dir.file("KQV.CFG");
     ASSERT_TRUE(save(name, "kept"));
@@ -125,14 +143,14 @@ TEST_F(WindowsFilesTest, AReadOnlyFileIsReadButNeverWritten) {
     expectOnly({"KQV.CFG"});
 }
 
-// The system does not move a file over one that is open, whatever the
-// holder shares: the save fails, and the file and its directory stay as
-// they were until the holder lets go.
+// The system replaces no file that another holds open without letting it
+// be deleted: the save fails, and the file and its directory stay as they
+// were until the holder lets go. A holder that lets it be deleted has
+// agreed to its going: the save goes ahead.
 TEST_F(WindowsFilesTest, ASaveOverAFileHeldOpenFailsAndKeepsIt) {
     const std::string name = dir.file("KQV.CFG");
     ASSERT_TRUE(save(name, "old"));
-    for (const DWORD share : {DWORD{FILE_SHARE_READ}, DWORD{FILE_SHARE_READ | FILE_SHARE_WRITE},
-                              DWORD{FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE}}) {
+    for (const DWORD share : {DWORD{FILE_SHARE_READ}, DWORD{FILE_SHARE_READ | FILE_SHARE_WRITE}}) {
         SCOPED_TRACE(share);
         HANDLE held = ::CreateFileW(wide(name).c_str(), GENERIC_READ, share, nullptr, OPEN_EXISTING,
                                     FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -142,8 +160,13 @@ TEST_F(WindowsFilesTest, ASaveOverAFileHeldOpenFailsAndKeepsIt) {
         EXPECT_EQ(load(name), "old");
         expectOnly({"KQV.CFG"});
     }
+    HANDLE held = ::CreateFileW(wide(name).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
     EXPECT_TRUE(save(name, "new"));
+    ::CloseHandle(held);
     EXPECT_EQ(load(name), "new");
+    expectOnly({"KQV.CFG"});
 }
 
 TEST_F(WindowsFilesTest, AnUncommittedOrFailedSaveLeavesNothingBehind) {
