@@ -1,8 +1,9 @@
-// Terminal bytes to keys. The input picks a terminal flavour and carries
-// three parts: bytes of any kind, a control sequence built from its bytes
-// (the decoder's forms and the kitty protocol's CSI u among them), and more
-// bytes. Checked: a key comes only with the byte that finishes its sequence
-// and never as 0; after a wait or a reset the decoder is as new; every code
+// Terminal bytes to keys and mouse events. The input picks a terminal
+// flavour and carries three parts: bytes of any kind, a control sequence
+// built from its bytes (the decoder's forms and the kitty protocol's CSI u
+// among them), and more bytes. Checked: a key or mouse event comes only
+// with the byte that finishes its sequence, a key never as 0, a mouse event
+// well formed; after a wait or a reset the decoder is as new; every code
 // page 437 character typed as UTF-8 comes back as itself; a key from the
 // keypad is told as one of the PC keypad's keys; kitty events come
 // out as set-1 bytes only once complete, and a release as the press's breaks
@@ -21,15 +22,31 @@ using kqv::fuzz::Bytes;
 
 namespace {
 
+// A key, or with key 0 a mouse event packed into where.
 struct Step {
     KeyCode key;
     std::uint8_t mods;
+    std::uint32_t where = 0;
 };
 
 std::vector<Step> drain(KeyDecoder& d) {
     std::vector<Step> out;
-    while (d.hasKey()) {
-        const KeyCode k = d.takeKey();
+    while (d.hasInput()) {
+        const bool keyQueued = d.hasKey();
+        const InputEvent e = d.takeInput();
+        if (e.isMouse()) {
+            // A button pressed or let go names its button; a wheel step none.
+            const MouseEvent& m = e.mouse;
+            const bool wheel = m.action == MouseEvent::Action::wheelUp || m.action == MouseEvent::Action::wheelDown;
+            FUZZ_CHECK(wheel == (m.button == MouseEvent::Button::none));
+            FUZZ_CHECK(d.takenMods() == 0 && d.takenPad().make == 0);
+            out.push_back({0, 0,
+                           static_cast<std::uint32_t>(static_cast<int>(m.action) << 24 |
+                                                      static_cast<int>(m.button) << 16 | m.row << 8 | m.col)});
+            continue;
+        }
+        FUZZ_CHECK(keyQueued);
+        const KeyCode k = e.key;
         FUZZ_CHECK(k != 0);
         // A keypad key is one of the PC keypad's: * and the block 47h-53h
         // plain, / and Enter with the E0h prefix.
@@ -102,6 +119,12 @@ Bytes sequenceFrom(kqv::fuzz::Input& in) {
         final = 'u';
     }
     s.push_back(final);
+    if (s[1] == '[' && count == 0 && final == 'M') {
+        // A mouse report in the X10 form: three bytes of any value follow.
+        for (int i = 0; i < 3; ++i) {
+            s.push_back(in.byte());
+        }
+    }
     return s;
 }
 
@@ -110,7 +133,7 @@ Bytes sequenceFrom(kqv::fuzz::Input& in) {
 void checkSequence(KeyDecoder& d, const Bytes& seq) {
     for (std::size_t i = 0; i + 1 < seq.size(); ++i) {
         d.feed(seq[i]);
-        FUZZ_CHECK(!d.hasKey());
+        FUZZ_CHECK(!d.hasInput());
         FUZZ_CHECK(d.waitMs() >= 0);
     }
     d.feed(seq.back());
@@ -201,7 +224,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // A sequence, after the same noise cut off by a reset.
     feedAll(d, noise);
     d.reset();
-    FUZZ_CHECK(!d.hasKey());
+    FUZZ_CHECK(!d.hasInput());
     checkSequence(d, sequenceFrom(in));
     checkKittyEvent(in);
 
@@ -224,7 +247,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::vector<Step> b = drain(fresh);
         FUZZ_CHECK(a.size() == b.size());
         for (std::size_t k = 0; k < a.size(); ++k) {
-            FUZZ_CHECK(a[k].key == b[k].key && a[k].mods == b[k].mods);
+            FUZZ_CHECK(a[k].key == b[k].key && a[k].mods == b[k].mods && a[k].where == b[k].where);
         }
     }
 

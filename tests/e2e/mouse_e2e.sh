@@ -73,6 +73,23 @@ kill -TERM "$(e2e_pid term)"
 e2e_check "term: program ended" e2e_wait e2e_exited term
 e2e_check "term: reporting off after SIGTERM" modes_are term 000
 
+# The size notice keeps reporting on and reads reports as nothing: neither
+# an X10 report of q's nor a right click quits, and clicks work once there
+# is room.
+e2e_start small "$E2E_TERM" 60 20
+e2e_check "small: notice shown" e2e_wait e2e_row_has small 0 "KQVCFG needs at least 80x24, not 60x20."
+e2e_check "small: reporting kept on" modes_are small 110
+e2e_send small -l $'\e[Mqqq'
+click small 0 0 2
+click small 1 1
+e2e_send small -l 'x'
+sleep 0.3
+e2e_check "small: reports are no keys" e2e_screen_has small "KQVCFG needs at least 80x24"
+e2e_tmux resize-window -t small -x 80 -y 25
+e2e_check "small: menu shown after resize" e2e_wait_main_menu small
+click small 10 5
+e2e_check_clean_exit small
+
 # --no-mouse: the terminal keeps the mouse for its own selection.
 E2E_ARGS=--no-mouse e2e_start nomouse
 e2e_wait_main_menu nomouse

@@ -167,6 +167,32 @@ TEST(TerminalScanCodesTest, ModifiersOfEscPrefixedKeysAndBrokenCharacters) {
     EXPECT_EQ(t.console.readKey(), 'x');
 }
 
+// Mouse reports during the capture give no scan codes, however many come
+// (more than the decoder queues) and in either form.
+TEST(TerminalScanCodesTest, MouseReportsAreNoKeystrokes) {
+    std::string clicks;
+    for (int i = 0; i < 200; ++i) {
+        clicks += CSI "<0;5;5M" CSI "<0;5;5m";
+    }
+    clicks += CSI "M!!!";
+    {
+        PipeTerminal t;
+        ASSERT_TRUE(t.open("xterm-256color"));
+        t.console.chooseScanSource(nullptr, 0);
+        terminal::TerminalScanCodes source(t.console);
+        source.install();
+        t.type(clicks + "z");
+        EXPECT_EQ(readBytes(source, 2), (Bytes{0x2C, 0xAC}));
+        source.restore();
+    }
+    PipeTerminal t;
+    openKitty(t);
+    terminal::TerminalScanCodes source(t.console);
+    source.install();
+    t.type(clicks + CSI "122u");
+    EXPECT_EQ(readBytes(source, 1), (Bytes{0x2C}));
+}
+
 TEST(TerminalScanCodesTest, KittyEventsWithTheModePushedAndPopped) {
     PipeTerminal t;
     openKitty(t);
