@@ -118,4 +118,51 @@ kill -TERM "$(e2e_pid stop)"
 e2e_check "stop: ended" e2e_wait e2e_gone stop
 e2e_check "stop: reporting off after the end" e2e_wait modes_are stop 000
 
+# A real terminal emulator under a virtual display, where one is installed:
+# xterm's own mouse reports from pointer clicks (XTEST) save a file and quit.
+x_cleanup() {
+    [ -n "${XVFB_PID:-}" ] && kill "$XVFB_PID" 2>/dev/null
+    e2e_cleanup
+}
+if command -v Xvfb >/dev/null && command -v xterm >/dev/null && command -v xdotool >/dev/null; then
+    n=90
+    while [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; do
+        n=$((n + 1))
+    done
+    Xvfb ":$n" -screen 0 800x600x24 -nolisten tcp >/dev/null 2>&1 &
+    XVFB_PID=$!
+    trap x_cleanup EXIT
+    export DISPLAY=":$n"
+    dir="$E2E_DIR/xterm"
+    mkdir -p "$dir"
+    e2e_wait xdotool getmouselocation >/dev/null 2>&1
+    # The fixed font: cells of 6x13 pixels inside a border of 2.
+    xterm -geometry 80x25+0+0 -fn fixed -e sh -c \
+        "cd '$dir'; echo \$\$ >pid; TERM=xterm '$KQVCFG'; echo \$? >status.tmp; mv status.tmp status" &
+    x_window() { xdotool search --class xterm 2>/dev/null | head -n 1; }
+    # The program has set the terminal raw: its screen is up.
+    x_raw() {
+        [ -s "$dir/pid" ] && stty -F "$(readlink "/proc/$(cat "$dir/pid")/fd/0")" -a 2>/dev/null | grep -q -- -icanon
+    }
+    x_click() {
+        xdotool mousemove --window "$(x_window)" $((2 + $2 * 6 + 3)) $((2 + $1 * 13 + 6)) click "${3:-1}"
+    }
+    if e2e_wait x_window && e2e_wait x_raw; then
+        sleep 0.5  # the keyboard question asked at start has had its answer
+        x_click 9 3     # Save
+        sleep 0.3
+        x_click 10 16   # Save .CFG file
+        sleep 0.3
+        xdotool key Return
+        e2e_check "xterm: clicks save a file" e2e_wait test -s "$dir/KQV.CFG"
+        x_click 10 3    # Quit
+        e2e_check "xterm: a click on Quit ends the program" e2e_wait test -f "$dir/status"
+        e2e_check "xterm: exit status 0" [ "$(cat "$dir/status" 2>/dev/null)" = 0 ]
+    else
+        e2e_fail "xterm: the program did not start under the virtual display"
+    fi
+else
+    echo "Xvfb, xterm or xdotool not installed: the click in a real terminal emulator skipped"
+fi
+
 exit "$E2E_FAILED"
