@@ -6,10 +6,10 @@
 #   kqvcfg_VERSION_amd64.deb             the same program for Debian
 #   kqvcfg-VERSION-windows-x86_64.zip    kqvcfg.exe, stripped, and the README
 #
-# The Linux program is built statically in build-static; the Windows one by
-# scripts/build-windows.sh in build-windows. VERSION is the project's (the
-# top CMakeLists.txt), as `kqvcfg --version` names it. Any failed check
-# ends the script with status 1.
+# The Linux program is built statically in build-static; the Windows one in
+# build-windows, the tree of scripts/build-windows.sh. VERSION is the
+# project's (the top CMakeLists.txt), as `kqvcfg --version` names it. Any
+# failed check ends the script with status 1.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 top=$PWD
