@@ -165,8 +165,7 @@ fullscreen() {  # fullscreen PROGRAM TERM [NAME=VALUE...]
   rm -f "$work/status"
   tmux -S "$work/tmux" -f /dev/null new-session -d -s "$session" -x 80 -y 25 -c "$work/run" \
     "env -i TERM=$2 ${*:3} '$1'; echo \$? >'$work/status'; sleep 60"
-  local i
-  for i in $(seq 100); do
+  for _ in $(seq 100); do
     tmux -S "$work/tmux" capture-pane -p -t "$session" | grep -q 'Kestrelscope' && break
     sleep 0.1
   done
@@ -175,7 +174,7 @@ fullscreen() {  # fullscreen PROGRAM TERM [NAME=VALUE...]
     fail "$1 under TERM=$2 shows no main menu"
   }
   tmux -S "$work/tmux" send-keys -t "$session" Up Enter
-  for i in $(seq 100); do
+  for _ in $(seq 100); do
     [ -s "$work/status" ] && break
     sleep 0.1
   done
