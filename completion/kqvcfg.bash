@@ -88,7 +88,7 @@ _kqvcfg() {
                 fi
             done
         else
-            options+=$'\n--exe'
+            options+=$'\n--exe\n--no-mouse'
         fi
         _kqvcfg_add "$cur" "$options"
         return 0

@@ -45,6 +45,7 @@ offers K -- KQV.CFG KQV.EXE Keep
 offers show --j -- --json
 offers defaults --h -- --help
 offers --e -- --exe
+offers --n -- --no-mouse
 offers --exe K -- KQV.CFG KQV.EXE Keep
 offers show t -- "two words.cfg"
 offers set KQV.CFG default-r -- default-radix=
