@@ -45,10 +45,14 @@ check "wildcard: status 1 (one name matched nothing)" [ $? = 1 ]
 check "wildcard: the matches, sorted" [ "$(grep ': OK' <<<"$out" | cut -d: -f1 | tr '\n' ' ')" = "A.CFG B.CFG KQV.CFG " ]
 check "wildcard: no match stays as given" grep -q '^none\*\.CFG: ' <<<"$out"
 
-# A reader that stops after the first line: no message, status 0.
+# A reader that stops after the first line, and one gone before the first
+# write: no message, status 0.
 errors=$( { kqvcfg names | head -1 >/dev/null; echo "status ${PIPESTATUS[0]}" >"$work/status"; } 2>&1)
 check "closed pipe: status 0" [ "$(cat "$work/status")" = "status 0" ]
 check "closed pipe: nothing on standard error" [ -z "$errors" ]
+errors=$( { kqvcfg show KQV.CFG | true; echo "status ${PIPESTATUS[0]}" >"$work/status"; } 2>&1)
+check "pipe closed at once: status 0" [ "$(cat "$work/status")" = "status 0" ]
+check "pipe closed at once: nothing on standard error" [ -z "$errors" ]
 # The whole output still comes through a pipe that is read to the end.
 check "pipe: a record byte for byte" cmp -s <(kqvcfg extract KQV.CFG -) KQV.CFG
 
