@@ -209,6 +209,31 @@ TEST_F(CommandKeysTest, AssigningTakesOnlyKeysTheCommandMayHave) {
     }
 }
 
+// A click on a command's label waits for its key as Enter does; while it
+// waits, clicks and the wheel are no keys, and a right click is Esc.
+TEST_F(CommandKeysTest, ClickedCommandWaitsForAKeyAndARightClickCancels) {
+    constexpr std::uint16_t ctrlPgUp = 0x8400;
+    console.script({key::down, key::down, key::down, key::enter});
+    console.keys.insert(console.keys.end(), toCustomise.begin(), toCustomise.end());
+    console.click(4 + 2, 4 + 3);            // slot 1, left column
+    console.click(4 + 2, 4 + 3);
+    console.wheel(false, 10, 10);
+    console.script({ctrlPgUp});
+    console.click(4 + 1 + 2, 4 + 35 + 2);  // slot 15, right column
+    console.rightClick(20, 70);
+    runPart([&] {
+        startProgram(withKeySet(0x0080, &keySetA));
+        runMenu();
+    });
+    CommandKeySet expected = keySetA;
+    expected[1] = ctrlPgUp;
+    EXPECT_EQ(slots(), expected);
+    EXPECT_EQ(valueText(1), "^PgUp     ");
+    EXPECT_NE(valueText(15), "          ") << "slot 15 no longer waits";
+    EXPECT_EQ(currentWindow, &CommandKeysWindow);
+    EXPECT_EQ(CommandKeysWindow.current, &CommandKeysWindow.items[2 * 15]);
+}
+
 TEST_F(CommandKeysTest, NamesKeysAndRefusesTheRest) {
     struct Case {
         KeyCode code;
