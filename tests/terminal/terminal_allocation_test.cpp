@@ -73,7 +73,7 @@ TEST(TerminalAllocation, NoneAfterTheFirstFrame) {
         }
         const platform::CursorState hidden{25, 0, 0x0607};
         t.console.present(f.data(), hidden);
-        const std::string keys = "\x1b[1;5Aq\xc3\xa9";
+        const std::string keys = "\x1b[1;5Aq\x1b[<0;5;3M\x1b[<0;5;3m\xc3\xa9";
         t.type(keys);
 
         allocations = 0;
@@ -93,12 +93,16 @@ TEST(TerminalAllocation, NoneAfterTheFirstFrame) {
         for (auto& k : read) {
             k = t.console.readKey();
         }
+        // Mouse reports too, read as events.
+        t.type("\x1b[<2;1;1M");
+        const platform::InputEvent click = t.console.readInput();
         counting = false;
 
         EXPECT_EQ(allocations, 0);
         EXPECT_EQ(read[0], 0x8D00);
         EXPECT_EQ(read[1], 'q');
         EXPECT_EQ(read[2], 0x82);
+        EXPECT_TRUE(click.isMouse());
         EXPECT_FALSE(t.drain().empty());
     }
 }
