@@ -137,6 +137,7 @@ int main() {
     setOwnPath(ownPath);
     setFiles(kqv::winconsole::screenFiles());
     static kqv::winconsole::WindowsConsole screen;
+    screen.allowMouse(start.mouse);
     if (!screen.open()) {
         std::fprintf(stderr, "kqvcfg: %s\n", screen.error());
         return 1;

@@ -91,9 +91,10 @@ bool WindowsConsole::open() {
     // before the one that removes a save's new file as the program ends.
     guardPendingFiles();
     ::SetConsoleCtrlHandler(onConsoleEnd, TRUE);
-    // Keys as events, Ctrl+C among them; size changes reported; no mouse
-    // selection taking the keys.
-    ::SetConsoleMode(input, ENABLE_WINDOW_INPUT | ENABLE_EXTENDED_FLAGS);
+    // Keys as events, Ctrl+C among them; size changes reported; the mouse
+    // as events, with no mouse selection (Quick Edit) taking the keys.
+    const DWORD mouse = mouseAllowed_ ? ENABLE_MOUSE_INPUT : 0;
+    ::SetConsoleMode(input, ENABLE_WINDOW_INPUT | ENABLE_EXTENDED_FLAGS | mouse);
     return true;
 }
 
@@ -136,12 +137,21 @@ void WindowsConsole::present(const std::uint8_t* cells, const CursorState& curso
 void WindowsConsole::nextKeyEvent(KEY_EVENT_RECORD& key) {
     for (;;) {
         INPUT_RECORD event{};
+        nextEvent(event);
+        if (event.EventType == KEY_EVENT) {
+            key = event.Event.KeyEvent;
+            return;
+        }
+    }
+}
+
+void WindowsConsole::nextEvent(INPUT_RECORD& event) {
+    for (;;) {
         DWORD got = 0;
         if (::ReadConsoleInputW(input, &event, 1, &got) == 0) {
             endProgram();  // the console is gone
         }
-        if (got == 1 && event.EventType == KEY_EVENT) {
-            key = event.Event.KeyEvent;
+        if (got == 1 && (event.EventType == KEY_EVENT || event.EventType == MOUSE_EVENT)) {
             return;
         }
         if (got == 1 && event.EventType == WINDOW_BUFFER_SIZE_EVENT) {
@@ -160,11 +170,32 @@ void WindowsConsole::nextKeyEvent(KEY_EVENT_RECORD& key) {
 
 std::uint16_t WindowsConsole::readKey() {
     for (;;) {
-        KEY_EVENT_RECORD k{};
-        nextKeyEvent(k);
-        if (const KeyCode code = consoleKeyCode(plain(k)); code != 0) {
-            return code;
+        const InputEvent e = readInput();
+        if (!e.isMouse()) {
+            return e.key;
         }
+    }
+}
+
+InputEvent WindowsConsole::readInput() {
+    for (;;) {
+        if (miceAt_ < miceCount_) {
+            return InputEvent{0, mice_[miceAt_++]};
+        }
+        INPUT_RECORD event{};
+        nextEvent(event);
+        if (event.EventType == KEY_EVENT) {
+            if (const KeyCode code = consoleKeyCode(plain(event.Event.KeyEvent)); code != 0) {
+                return InputEvent{code, {}};
+            }
+            continue;
+        }
+        const MOUSE_EVENT_RECORD& m = event.Event.MouseEvent;
+        const ConsoleMouseEvent e{static_cast<std::uint32_t>(m.dwButtonState),
+                                  static_cast<std::uint32_t>(m.dwEventFlags), m.dwMousePosition.X,
+                                  m.dwMousePosition.Y};
+        miceAt_ = 0;
+        miceCount_ = mouse_.translate(e, mice_);
     }
 }
 

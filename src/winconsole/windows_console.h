@@ -5,12 +5,13 @@
 
 #include "platform/host/console.h"
 #include "platform/host/scan_codes.h"
+#include "platform/input/console_mouse.h"
 
 namespace kqv::winconsole {
 
 // The display and keyboard on the Windows console: a screen buffer of the
-// program's own, made active while it runs, written as cells; keys read as
-// console input events. The buffer and the input mode found at start are
+// program's own, made active while it runs, written as cells; keys and the
+// mouse read as console input events. The buffer and the input mode found at start are
 // given back on every way out: the end of the program, closing the window,
 // logging off. Ctrl+Break is a key, as Ctrl+C is.
 class WindowsConsole final : public platform::Console {
@@ -22,7 +23,11 @@ public:
     bool monochrome() const override { return false; }
     void present(const std::uint8_t* cells, const platform::CursorState& cursor) override;
     std::uint16_t readKey() override;
+    platform::InputEvent readInput() override;
     [[noreturn]] void endProgram() override;
+
+    // Before open: with false, the console's mouse events are not asked for.
+    void allowMouse(bool on) { mouseAllowed_ = on; }
 
     // The break-key capture's source: the scan codes of the key events.
     platform::ScanCodeSource& scanCodes() { return scanSource_; }
@@ -46,7 +51,10 @@ private:
         int count_ = 0;
     };
 
-    // Waits for the next key event; repaints the screen after a resize.
+    // Waits for the next key or mouse event; repaints the screen after a
+    // resize.
+    void nextEvent(INPUT_RECORD& event);
+    // The next key event; mouse events meanwhile are dropped.
     void nextKeyEvent(KEY_EVENT_RECORD& key);
     void showRow(int row);
 
@@ -54,6 +62,11 @@ private:
     const char* error_ = "";
     std::uint8_t shown_[platform::videoBytes] = {};
     bool anyShown_ = false;
+    bool mouseAllowed_ = true;
+    platform::ConsoleMouse mouse_;
+    platform::MouseEvent mice_[platform::ConsoleMouse::maxEvents] = {};
+    int miceAt_ = 0;
+    int miceCount_ = 0;
 };
 
 }  // namespace kqv::winconsole
