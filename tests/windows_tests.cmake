@@ -13,6 +13,7 @@ endforeach()
 # record and key names, the command line, and the Windows file services.
 set(KQV_WINDOWS_TEST_SOURCES
   platform/input/console_events_test.cpp
+  platform/input/console_mouse_test.cpp
   platform/input/key_decoder_test.cpp
   platform/input/scan_synthesis_test.cpp
   platform/output/console_cells_test.cpp

@@ -85,7 +85,7 @@ const Command* findCommand(std::string_view name) {
 }
 
 void printHelp(std::FILE* out) {
-    std::fputs("Usage: kqvcfg [--exe PATH] [FILE]\n"
+    std::fputs("Usage: kqvcfg [--exe PATH] [--no-mouse] [FILE]\n"
                "       kqvcfg COMMAND [OPTION]... ARGUMENT...\n"
                "\n"
                "Without a command, kqvcfg runs full-screen. FILE is loaded at start as the\n"

@@ -50,7 +50,7 @@ TEST_F(ConventionsTest, ArgumentVectors) {
     ConfigRecord b = defaultRecord;
     b.setByte(rec::defaultRadix, 10);
     writeRecord("B.CFG", b);
-    const std::string help = "Usage: kqvcfg [--exe PATH] [FILE]\n...";
+    const std::string help = "Usage: kqvcfg [--exe PATH] [--no-mouse] [FILE]\n...";
     const std::vector<std::string> ab{"A.CFG", "B.CFG"};
     const std::vector<Case> cases = {
         {{"defaults", "--", "-n.cfg"}, "", 0, "", {"-n.cfg", "A.CFG", "B.CFG"}},
