@@ -29,8 +29,8 @@ programs=(
 
 printf '%-9s %5s %14s %15s\n' program run "peak RSS KiB" "first frame ms"
 for i in $(seq "$runs"); do
-  for spec in "${programs[@]}"; do
-    IFS='|' read -r name marker quit command <<<"$spec"
+  for entry in "${programs[@]}"; do
+    IFS='|' read -r name marker quit command <<<"$entry"
     # shellcheck disable=SC2086 # the command's words
     line=$(cd "$work" && env -i TERM="$term" LANG=C.UTF-8 PATH=/usr/bin:/bin \
       "$work/first_frame" "$marker" "$quit" -- $command 2>/dev/null </dev/null)
@@ -50,8 +50,8 @@ fastest() {  # fastest FILE COLUMN
 }
 echo
 printf '%-9s %11s %14s %18s %18s\n' program "file bytes" "peak RSS MB" "first frame ms" "fastest frame ms"
-for spec in "${programs[@]}"; do
-  IFS='|' read -r name _ _ command <<<"$spec"
+for entry in "${programs[@]}"; do
+  IFS='|' read -r name _ _ command <<<"$entry"
   file=${command%% *}
   [ "$name" = kqvcfg ] || file=$(command -v "$file")
   printf '%-9s %11s %14.2f %18.1f %18.1f\n' "$name" "$(stat -L -c %s "$file")" \
