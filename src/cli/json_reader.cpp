@@ -7,6 +7,8 @@
 #include <system_error>
 #include <utility>
 
+#include "platform/output/utf8_text.h"
+
 namespace kqv::cli {
 
 const JsonValue* JsonValue::member(std::string_view name) const {
@@ -227,21 +229,8 @@ private:
         return true;
     }
     static void putUtf8(std::string& out, std::uint32_t c) {
-        if (c < 0x80) {
-            out.push_back(static_cast<char>(c));
-        } else if (c < 0x800) {
-            out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-        } else if (c < 0x10000) {
-            out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-            out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-        } else {
-            out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-            out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-        }
+        char utf8[4];
+        out.append(utf8, platform::encodeUtf8(c, utf8));
     }
     // One UTF-8 character copied as it stands, when it is well formed: no
     // overlong form, no surrogate, nothing past U+10FFFF.

@@ -8,6 +8,7 @@
 #include "platform/host/windows_paths.h"
 #include "platform/host/windows_text.h"
 #include "platform/output/cp437.h"
+#include "platform/output/utf8_text.h"
 
 namespace kqv::winconsole {
 
@@ -20,17 +21,7 @@ constexpr char systemMark = '\x01';
 // One character as UTF-8 at out[at]; false when it does not fit.
 bool putUtf8(char32_t c, char* out, std::size_t size, std::size_t& at) {
     char bytes[4];
-    std::size_t n = 0;
-    if (c < 0x80) {
-        bytes[n++] = static_cast<char>(c);
-    } else if (c < 0x800) {
-        bytes[n++] = static_cast<char>(0xC0 | (c >> 6));
-        bytes[n++] = static_cast<char>(0x80 | (c & 0x3F));
-    } else {  // code page 437 has nothing beyond the first plane
-        bytes[n++] = static_cast<char>(0xE0 | (c >> 12));
-        bytes[n++] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        bytes[n++] = static_cast<char>(0x80 | (c & 0x3F));
-    }
+    const std::size_t n = encodeUtf8(c, bytes);
     if (at + n >= size) {
         return false;
     }

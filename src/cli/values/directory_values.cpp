@@ -7,6 +7,7 @@
 #include "cli/values/value_text.h"
 #include "core/text/utf8.h"
 #include "platform/output/cp437.h"
+#include "platform/output/utf8_text.h"
 
 namespace kqv::cli::values {
 
@@ -90,17 +91,8 @@ namespace kqv::cli {
 std::string directoryText(const ConfigRecord& r) {
     std::string s;
     for (const char byte : values::directoryBytes(r)) {
-        const char32_t c = platform::cp437ToUnicode(static_cast<std::uint8_t>(byte));
-        if (c < 0x80) {
-            s.push_back(static_cast<char>(c));
-        } else if (c < 0x800) {
-            s.push_back(static_cast<char>(0xC0 | (c >> 6)));
-            s.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-        } else {
-            s.push_back(static_cast<char>(0xE0 | (c >> 12)));
-            s.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-            s.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-        }
+        char utf8[4];
+        s.append(utf8, platform::encodeUtf8(platform::cp437ToUnicode(static_cast<std::uint8_t>(byte)), utf8));
     }
     return s;
 }

@@ -9,4 +9,8 @@ namespace kqv::platform {
 // shown as replacement characters.
 std::size_t completeUtf8Length(const char* text, std::size_t n);
 
+// Character c (at most U+10FFFF) as UTF-8 in out, which has room for four
+// bytes; gives how many it wrote.
+std::size_t encodeUtf8(char32_t c, char* out);
+
 }  // namespace kqv::platform

@@ -32,5 +32,21 @@ TEST(Utf8TextTest, ASequenceCutOffAtTheEndWaits) {
     }
 }
 
+TEST(Utf8TextTest, EachLengthEncodesUpToItsLastCharacter) {
+    struct Case {
+        char32_t c;
+        std::string utf8;
+    };
+    const std::vector<Case> cases = {
+        {0x00, std::string(1, '\0')}, {0x7F, "\x7F"},          {0x80, "\xC2\x80"},
+        {0x7FF, "\xDF\xBF"},          {0x800, "\xE0\xA0\x80"}, {0x2592, "\xE2\x96\x92"},
+        {0xFFFF, "\xEF\xBF\xBF"},     {0x10000, "\xF0\x90\x80\x80"}, {0x10FFFF, "\xF4\x8F\xBF\xBF"},
+    };
+    for (const Case& c : cases) {
+        char out[4];
+        EXPECT_EQ(std::string(out, encodeUtf8(c.c, out)), c.utf8) << std::hex << static_cast<unsigned>(c.c);
+    }
+}
+
 }  // namespace
 }  // namespace kqv::platform
