@@ -101,7 +101,7 @@ private:
     void utf8Broken(bool alone);
     void finishCsi(std::uint8_t final);
     void finishSs3(std::uint8_t final);
-    bool parseParams();
+    bool parseParams(int from = 0);
     bool onlyDigits() const;
     bool letterModifier(int& mod) const;
     bool letterKey(std::uint8_t final);

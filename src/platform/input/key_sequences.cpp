@@ -8,16 +8,16 @@ namespace kqv::platform {
 
 using namespace keys;
 
-// Reads seq_ as numbers separated by ';'. False for private markers,
-// sub-parameters, too many or too large numbers.
-bool KeyDecoder::parseParams() {
+// Reads seq_, from its byte at from, as numbers separated by ';'. False
+// for private markers, sub-parameters, too many or too large numbers.
+bool KeyDecoder::parseParams(int from) {
     paramCount_ = 0;
     if (odd_) {
         return false;
     }
     int value = 0;
     bool any = false;
-    for (int i = 0; i < len_; ++i) {
+    for (int i = from; i < len_; ++i) {
         const char c = seq_[i];
         if (c >= '0' && c <= '9') {
             value = value * 10 + (c - '0');

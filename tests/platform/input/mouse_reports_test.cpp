@@ -83,6 +83,7 @@ TEST(MouseReports, UnwantedAndMalformedReportsLeaveNothing) {
         ESC "[<0;5M",           // too few fields
         ESC "[<0;5;5;5M",       // too many
         ESC "[<0;;5M",          // an empty field
+        ESC "[<;5;5M",          // an empty button
         ESC "[<0:1;5;5M",       // a sub-field
         ESC "[<0;5;5x",         // another final byte
         ESC "[<999999999;5;5M", // too large
