@@ -121,21 +121,26 @@ e2e_check "stop: reporting off after the end" e2e_wait modes_are stop 000
 # A real terminal emulator under a virtual display, where one is installed:
 # xterm's own mouse reports from pointer clicks (XTEST) save a file and quit.
 x_cleanup() {
-    [ -n "${XVFB_PID:-}" ] && kill "$XVFB_PID" 2>/dev/null
+    if [ -n "${XVFB_PID:-}" ]; then
+        kill "$XVFB_PID" 2>/dev/null
+        wait "$XVFB_PID" 2>/dev/null
+    fi
     e2e_cleanup
 }
 if command -v Xvfb >/dev/null && command -v xterm >/dev/null && command -v xdotool >/dev/null; then
-    n=90
-    while [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; do
-        n=$((n + 1))
-    done
-    Xvfb ":$n" -screen 0 800x600x24 -nolisten tcp >/dev/null 2>&1 &
+    # The server picks a free display itself and names it once it takes
+    # clients, so neither a display left by another run nor a slow start
+    # can be mistaken for it.
+    Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp 3>"$E2E_DIR/xdisplay" >/dev/null 2>&1 &
     XVFB_PID=$!
     trap x_cleanup EXIT
-    export DISPLAY=":$n"
+    if ! e2e_wait test -s "$E2E_DIR/xdisplay"; then
+        e2e_fail "xterm: the virtual display did not start"
+        exit "$E2E_FAILED"
+    fi
+    export DISPLAY=":$(cat "$E2E_DIR/xdisplay")"
     dir="$E2E_DIR/xterm"
     mkdir -p "$dir"
-    e2e_wait xdotool getmouselocation >/dev/null 2>&1
     # The fixed font: cells of 6x13 pixels inside a border of 2.
     xterm -geometry 80x25+0+0 -fn fixed -e sh -c \
         "cd '$dir'; echo \$\$ >pid; TERM=xterm '$KQVCFG'; echo \$? >status.tmp; mv status.tmp status" &
